@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <deque>
+
+namespace quorvel {
+class Clock;
+class Dialogs;
+}
+
+// The day's call log beside the executable: one "hh:mm:ss|ticket" line per call, each call
+// opening, writing and closing the file. A line that cannot be written is kept and written,
+// in order, before the next one as soon as the file takes writes again.
+class CallLog : public QObject {
+    Q_OBJECT
+public:
+    CallLog(const QString &folder, const quorvel::Clock &clock, quorvel::Dialogs &dialogs, QObject *parent = nullptr);
+
+    static QString fileName(QDate date);
+    QString pathFor(QDate date) const;
+
+    void append(const QString &ticket);
+    int unwrittenLines() const { return int(m_pending.size()); }
+    // The last try, when the program closes: says how many lines are still unwritten.
+    void close();
+
+private:
+    struct Line {
+        QString path;
+        QByteArray text;
+    };
+    bool writePending();
+    void reportFailureOnce();
+
+    QString m_folder;
+    const quorvel::Clock &m_clock;
+    quorvel::Dialogs &m_dialogs;
+    std::deque<Line> m_pending;
+    QString m_failedPath;
+    QString m_failureReason;
+    bool m_failureReported = false;
+};

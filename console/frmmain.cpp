@@ -1,0 +1,333 @@
+#include "frmmain.h"
+
+#include "console/consolecontrols.h"
+#include "console/ticketfield.h"
+#include "platform/appinfo.h"
+#include "platform/dialogs.h"
+#include "platform/topmost.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace quorvel;
+using namespace quorvel::console;
+
+namespace {
+
+const QColor navy(0, 51, 102);
+const QColor amber(255, 204, 0);
+
+// The client area: white, with the logo drawn at its own size in the top-left corner.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QWidget *parent)
+        : QWidget(parent)
+        , m_logo(QStringLiteral(":/pictures/console-logo.png"))
+    {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawPixmap(0, 0, m_logo); }
+
+private:
+    QPixmap m_logo;
+};
+
+QFont arialBold(float points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// The menu bar as the window definition lists it, one row per item.
+struct MenuDef {
+    int level;
+    const char *name;
+    QMenu *frmMain::*menu;     // items that open a submenu
+    QAction *frmMain::*action; // items that run a command
+    const char *caption;
+    const char *shortcut;
+    bool enabled;
+    bool checkable;
+    void (frmMain::*handler)();
+};
+
+const MenuDef menuTree[] = {
+    // level name             submenu                   command               caption                            shortcut   enabled checkable handler
+    {1, "Painel1",      &frmMain::Painel1,       nullptr,             "Painel",                          nullptr,   true,  false, nullptr},
+    {2, "Abrir1",       nullptr,                 &frmMain::Abrir1,    "Abrir",                           "Ctrl+A",  true,  false, &frmMain::Abrir1_Click},
+    {2, "Limpar1",      nullptr,                 &frmMain::Limpar1,   "Limpar",                          "Ctrl+L",  true,  false, &frmMain::Limpar1_Click},
+    {2, "cancSenha",    nullptr,                 &frmMain::cancSenha, "Cancelar Última Senha Chamada",   "Ctrl+Z",  true,  false, &frmMain::cancSenha_Click},
+    {2, "Restaurar",    nullptr,                 &frmMain::Restaurar, "Restaurar Últimas Senhas",        "Ctrl+R",  false, false, &frmMain::Restaurar_Click},
+    {1, "senhas1",      &frmMain::senhas1,       nullptr,             "Senhas",                          nullptr,   true,  false, nullptr},
+    {2, "infcli",       nullptr,                 &frmMain::infcli,    "Informar Cliente",                "F11",     true,  false, &frmMain::infcli_Click},
+    {2, "limpCli",      nullptr,                 &frmMain::limpCli,   "Limpar Nome Cliente",             nullptr,   true,  false, &frmMain::limpCli_Click},
+    {1, "config1",      &frmMain::config1,       nullptr,             "Configurações",                   nullptr,   true,  false, nullptr},
+    {2, "som",          &frmMain::som,           nullptr,             "Som",                             nullptr,   true,  false, nullptr},
+    {3, "Som1",         nullptr,                 &frmMain::Som1,      "Som 1",                           "Ctrl+F1", true,  true,  &frmMain::Som1_Click},
+    {3, "Som2",         nullptr,                 &frmMain::Som2,      "Som 2",                           "Ctrl+F2", true,  true,  &frmMain::Som2_Click},
+    {2, "visual1",      &frmMain::visual1,       nullptr,             "Visualização",                    nullptr,   true,  false, nullptr},
+    {3, "slim1",        nullptr,                 &frmMain::slim1,     "Barra Horizontal (Slim)",         "Ctrl+S",  true,  true,  &frmMain::slim1_Click},
+    {3, "box1",         nullptr,                 &frmMain::box1,      "Box",                             "Ctrl+B",  true,  true,  &frmMain::box1_Click},
+    {2, "sobreposicao1",&frmMain::sobreposicao1, nullptr,             "Sobreposição",                    nullptr,   true,  false, nullptr},
+    {3, "Sim1",         nullptr,                 &frmMain::Sim1,      "Sim",                             nullptr,   true,  true,  &frmMain::Sim1_Click},
+    {3, "Nao1",         nullptr,                 &frmMain::Nao1,      "Não",                             "Ctrl+N",  true,  true,  &frmMain::Nao1_Click},
+};
+
+} // namespace
+
+frmMain::frmMain(const ConsoleServices &services)
+    : frmSenhas_([this] { return new frmSenhas(m_services.folder, *this); })
+    , m_services(services)
+    , m_log(services.folder, services.clock, services.dialogs, this)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(applicationTitle);
+    setWindowIcon(applicationIcon());
+    // A fixed border with the close box and the system menu, but no minimise or maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    createControls();
+    createMenus();
+    setFixedSize(toPixels(clientWidth), toPixels(clientHeight) + menuBar()->sizeHint().height());
+    Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    frmSenhas_.unload();
+}
+
+void frmMain::createControls()
+{
+    auto *backdrop = new Backdrop(this);
+    setCentralWidget(backdrop);
+    QLabel **labels[] = {&lblcliente, &txtsenha3_bkp, &txtsenha2_bkp, &txtsenha1_bkp, &txtsenha_bkp, &Label2, &Label1};
+    QToolButton **buttons[] = {&cmdProximo, &cmdRepetir, &cmdChamar};
+    std::size_t nextLabel = 0;
+    std::size_t nextButton = 0;
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const ControlDef &def : controlTable) {
+        QWidget *control = nullptr;
+        switch (def.kind) {
+        case Kind::Button: {
+            auto *button = new QToolButton(backdrop);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setText(QString::fromUtf8(def.text));
+            QIcon icon;
+            icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-32.png"), QSize(32, 32));
+            icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-16.png"), QSize(16, 16));
+            button->setIcon(icon);
+            button->setIconSize(QSize(32, 32));
+            button->setFocusPolicy(Qt::StrongFocus);
+            *buttons[nextButton++] = button;
+            control = button;
+            break;
+        }
+        case Kind::NumberField:
+            txtSenha = new TicketField(backdrop);
+            txtSenha->setMaxLength(ticketLength);
+            txtSenha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            control = txtSenha;
+            break;
+        case Kind::Label:
+        case Kind::HiddenLabel: {
+            auto *label = new QLabel(QString::fromUtf8(def.text), backdrop);
+            label->setAlignment(Qt::AlignCenter);
+            if (def.kind == Kind::HiddenLabel || def.rect.left == 0) { // the storage labels and the About square
+                label->setAutoFillBackground(true);
+                setTextColour(label, QPalette::Window, Qt::white);
+            }
+            label->setVisible(def.kind == Kind::Label);
+            *labels[nextLabel++] = label;
+            control = label;
+            break;
+        }
+        }
+        control->setObjectName(QString::fromLatin1(def.name));
+        control->setGeometry(def.rect.toPixels());
+        if (def.fontSize > 0)
+            control->setFont(arialBold(def.fontSize));
+        if (control->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(def.tabIndex, control);
+    }
+    // Listed front to back; widgets stack in the order they are made.
+    for (auto it = backdrop->children().crbegin(); it != backdrop->children().crend(); ++it) {
+        if (auto *widget = qobject_cast<QWidget *>(*it))
+            widget->raise();
+    }
+    std::sort(tabOrder.begin(), tabOrder.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+    connect(cmdChamar, &QToolButton::clicked, this, [this] { cmdChamar_Click(10); });
+    connect(cmdRepetir, &QToolButton::clicked, this, [this] { cmdRepetir_Click(11); });
+    connect(cmdProximo, &QToolButton::clicked, this, &frmMain::cmdProximo_Click);
+    connect(txtSenha, &TicketField::keyPress, this, &frmMain::txtSenha_KeyPress);
+    connect(txtSenha, &QLineEdit::textChanged, this, &frmMain::txtSenha_Change);
+    connect(txtSenha, &TicketField::mouseDown, this, &frmMain::txtSenha_MouseDown);
+    Label2->installEventFilter(this);
+    txtSenha->setFocus();
+}
+
+void frmMain::createMenus()
+{
+    QMenu *parents[4] = {};
+    for (const MenuDef &def : menuTree) {
+        const QString caption = QString::fromUtf8(def.caption);
+        if (def.menu) {
+            QMenu *menu = def.level == 1 ? menuBar()->addMenu(caption) : parents[def.level - 1]->addMenu(caption);
+            menu->setObjectName(QString::fromLatin1(def.name));
+            this->*def.menu = menu;
+            parents[def.level] = menu;
+            continue;
+        }
+        QAction *action = parents[def.level - 1]->addAction(caption);
+        action->setObjectName(QString::fromLatin1(def.name));
+        if (def.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+        action->setEnabled(def.enabled);
+        action->setCheckable(def.checkable);
+        this->*def.action = action;
+        connect(action, &QAction::triggered, this, def.handler);
+    }
+}
+
+void frmMain::Form_Load()
+{
+    const Version version = applicationVersion();
+    setWindowTitle(QStringLiteral("%1 - %2.%3.%4").arg(applicationTitle).arg(version.major).arg(version.minor).arg(version.revision));
+    SetAlwaysOnTop(true);
+    Som1->setChecked(true);
+    Som2->setChecked(false);
+    Sim1->setChecked(true);
+    Nao1->setChecked(false);
+    slim1->setChecked(true);
+    box1->setChecked(false);
+    setTextColour(Label1, QPalette::WindowText, navy);
+    setTextColour(txtSenha, QPalette::Base, navy);
+    setTextColour(txtSenha, QPalette::Text, amber);
+    // The first reference to the panel creates and loads it, hidden.
+    cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::Form_Unload()
+{
+    // The panel's closing runs now, while the console can still take its backups.
+    frmSenhas_.unload();
+    m_log.close();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label2 && event->type() == QEvent::MouseButtonDblClick) {
+        Label2_DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::SetAlwaysOnTop(bool on)
+{
+    setTopmost(this, on);
+}
+
+void frmMain::Sim1_Click()
+{
+    SetAlwaysOnTop(true);
+    Sim1->setChecked(true);
+    Nao1->setChecked(false);
+}
+
+void frmMain::Nao1_Click()
+{
+    SetAlwaysOnTop(false);
+    Sim1->setChecked(false);
+    Nao1->setChecked(true);
+}
+
+void frmMain::Som1_Click()
+{
+    Som1->setChecked(true);
+    Som2->setChecked(false);
+}
+
+void frmMain::Som2_Click()
+{
+    Som1->setChecked(false);
+    Som2->setChecked(true);
+}
+
+void frmMain::slim1_Click()
+{
+    applyViewMode(slimBar);
+}
+
+void frmMain::box1_Click()
+{
+    applyViewMode(box);
+}
+
+void frmMain::applyViewMode(const ViewMode &mode)
+{
+    setOuterSize(QSize(mode.windowWidth, mode.windowHeight));
+    txtSenha->move(toPixels(mode.txtSenhaLeft), toPixels(mode.txtSenhaTop));
+    cmdChamar->move(toPixels(mode.cmdChamarLeft), toPixels(mode.cmdChamarTop));
+    cmdRepetir->move(toPixels(mode.cmdRepetirLeft), toPixels(mode.cmdRepetirTop));
+    cmdProximo->move(toPixels(mode.cmdProximoLeft), toPixels(mode.cmdProximoTop));
+    slim1->setChecked(mode.slimChecked);
+    box1->setChecked(mode.boxChecked);
+}
+
+void frmMain::setOuterSize(QSize twips)
+{
+    const QSize outer(toPixels(twips.width()), toPixels(twips.height()));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) {
+        setFixedSize(outer - frame);
+        return;
+    }
+    // No window manager has framed us: keep the client area the shape was drawn with.
+    const QSize client(toPixels(twips.width() - designFrameWidth), toPixels(twips.height() - designFrameHeight));
+    setFixedSize(client + QSize(0, menuBar()->sizeHint().height()));
+}
+
+void frmMain::saveBackups(const std::array<QString, 4> &visibleSlots)
+{
+    txtsenha_bkp->setText(visibleSlots[0]);
+    txtsenha1_bkp->setText(visibleSlots[1]);
+    txtsenha2_bkp->setText(visibleSlots[2]);
+    txtsenha3_bkp->setText(visibleSlots[3]);
+}
+
+void frmMain::setRestoreEnabled(bool enabled)
+{
+    Restaurar->setEnabled(enabled);
+}
+
+void frmMain::setCancelEnabled(bool enabled)
+{
+    cancSenha->setEnabled(enabled);
+}

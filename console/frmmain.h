@@ -1,0 +1,126 @@
+#pragma once
+
+#include "console/calllog.h"
+#include "panel/frmsenhas.h"
+#include "platform/lazywindow.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TicketField;
+
+namespace quorvel {
+class Clock;
+class Dialogs;
+class SoundOutput;
+namespace console {
+struct ViewMode;
+}
+}
+
+// What the console needs from the world outside its window.
+struct ConsoleServices {
+    quorvel::Dialogs &dialogs;
+    const quorvel::Clock &clock;
+    quorvel::SoundOutput &sound;
+    QString folder; // the executable's folder: the call log and LOGO.JPG live there
+};
+
+// The attendant's console: the number field, the three calling buttons and the menus.
+class frmMain : public QMainWindow, private PanelCloseListener {
+    Q_OBJECT
+public:
+    explicit frmMain(const ConsoleServices &services);
+    ~frmMain() override;
+
+    // Controls, by the names the window definition gives them.
+    QToolButton *cmdProximo = nullptr;
+    QToolButton *cmdRepetir = nullptr;
+    QToolButton *cmdChamar = nullptr;
+    TicketField *txtSenha = nullptr;
+    QLabel *lblcliente = nullptr;
+    QLabel *txtsenha3_bkp = nullptr;
+    QLabel *txtsenha2_bkp = nullptr;
+    QLabel *txtsenha1_bkp = nullptr;
+    QLabel *txtsenha_bkp = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    QMenu *Painel1 = nullptr;
+    QAction *Abrir1 = nullptr;
+    QAction *Limpar1 = nullptr;
+    QAction *cancSenha = nullptr;
+    QAction *Restaurar = nullptr;
+    QMenu *senhas1 = nullptr;
+    QAction *infcli = nullptr;
+    QAction *limpCli = nullptr;
+    QMenu *config1 = nullptr;
+    QMenu *som = nullptr;
+    QAction *Som1 = nullptr;
+    QAction *Som2 = nullptr;
+    QMenu *visual1 = nullptr;
+    QAction *slim1 = nullptr;
+    QAction *box1 = nullptr;
+    QMenu *sobreposicao1 = nullptr;
+    QAction *Sim1 = nullptr;
+    QAction *Nao1 = nullptr;
+
+    // The display panel, created on first reference.
+    quorvel::LazyWindow<frmSenhas> frmSenhas_;
+
+    CallLog &callLog() { return m_log; }
+
+    // Calling.
+    void cmdChamar_Click(int Index = 10);
+    void cmdProximo_Click();
+    void cmdRepetir_Click(int Index = 11);
+    // The number field.
+    void txtSenha_KeyPress(int &KeyAscii);
+    void txtSenha_Change();
+    void txtSenha_MouseDown(Qt::MouseButton Button);
+    static void SelectAllText(QLineEdit *field);
+    // Panel commands.
+    void Abrir1_Click();
+    void Limpar1_Click();
+    void cancSenha_Click();
+    void Restaurar_Click();
+    // Client name and About.
+    void infcli_Click();
+    void limpCli_Click();
+    void Label2_DblClick();
+    // Options.
+    void Som1_Click();
+    void Som2_Click();
+    void slim1_Click();
+    void box1_Click();
+    void Sim1_Click();
+    void Nao1_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void Form_Load();
+    void Form_Unload();
+    void SetAlwaysOnTop(bool on);
+    void showPanel();
+    void callTicket();
+    void finalStep();
+    void applyViewMode(const quorvel::console::ViewMode &mode);
+    void setOuterSize(QSize twips);
+
+    // PanelCloseListener: the panel's closing writes back here.
+    void saveBackups(const std::array<QString, 4> &visibleSlots) override;
+    void setRestoreEnabled(bool enabled) override;
+    void setCancelEnabled(bool enabled) override;
+
+    ConsoleServices m_services;
+    CallLog m_log;
+};

@@ -1,0 +1,15 @@
+#include "resources.h"
+
+#include <QFile>
+
+namespace quorvel {
+
+QByteArray resourceBytes(const QString &type, int id)
+{
+    QFile file(QStringLiteral(":/%1/%2").arg(type).arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace quorvel

@@ -1,0 +1,52 @@
+#include "wave.h"
+
+#include <QtEndian>
+
+namespace quorvel {
+
+namespace {
+
+quint32 u32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 u16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+} // namespace
+
+std::optional<Wave> parseWave(const QByteArray &image)
+{
+    if (image.size() < 12 || !image.startsWith("RIFF") || image.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    Wave wave;
+    bool haveFormat = false;
+    qsizetype at = 12;
+    while (at + 8 <= image.size()) {
+        const QByteArray id = image.mid(at, 4);
+        const quint32 size = u32(image, at + 4);
+        const qsizetype body = at + 8;
+        if (size > quint32(image.size() - body))
+            return std::nullopt;
+        if (id == "fmt ") {
+            if (size < 16 || u16(image, body) != 1) // 1: plain PCM
+                return std::nullopt;
+            wave.channels = u16(image, body + 2);
+            wave.sampleRate = int(u32(image, body + 4));
+            wave.bitsPerSample = u16(image, body + 14);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat)
+                return std::nullopt;
+            wave.samples = image.mid(body, size);
+            return wave;
+        }
+        at = body + size + (size & 1); // chunks are padded to even sizes
+    }
+    return std::nullopt;
+}
+
+} // namespace quorvel

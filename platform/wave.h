@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+namespace quorvel {
+
+// A RIFF WAVE image of uncompressed PCM, as the chimes are stored.
+struct Wave {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    QByteArray samples; // the data chunk, unchanged
+};
+
+std::optional<Wave> parseWave(const QByteArray &image);
+
+} // namespace quorvel
