@@ -19,8 +19,9 @@
 //
 // Build and run (Qt 6 Gui only, no widgets):
 //
-//   g++ -std=c++20 -O2 -Wall -Wextra -fPIC $(pkg-config --cflags Qt6Gui) \
+//   g++ -std=c++20 -O2 -Wall -Wextra -fPIC $(pkg-config --cflags Qt6Gui)
 //       -o /tmp/make_pictures tools/make_pictures.cpp $(pkg-config --libs Qt6Gui)
+//   (one command line)
 //   mkdir -p resources/pictures
 //   QT_QPA_PLATFORM=offscreen /tmp/make_pictures resources/pictures
 //
@@ -244,21 +245,28 @@ QImage drawLoudspeaker(int size)
     const QColor edge(10, 10, 12);
     const double line = c.px(1.0);
 
+    // At 16 pixels the parts are snapped to whole pixels so they stay sharp.
+    const bool small = c.small();
+    const QRectF housing = small ? QRectF(2.0, 12.0, 8.0, 8.0) : QRectF(2.6, 11.4, 7.4, 9.2);
+    const double mouthX = small ? 18.0 : 17.4;
+
     // Magnet housing.
     {
-        QLinearGradient g(0, 11, 0, 21);
+        QLinearGradient g(0, housing.top(), 0, housing.bottom());
         g.setColorAt(0.0, QColor(120, 120, 126));
         g.setColorAt(0.4, QColor(70, 70, 76));
         g.setColorAt(1.0, QColor(28, 28, 32));
         p.setBrush(g);
         p.setPen(outlinePen(edge, line));
-        p.drawRoundedRect(QRectF(2.6, 11.4, 7.4, 9.2), 1.2, 1.2);
+        p.drawRoundedRect(housing.adjusted(line / 2, line / 2, -line / 2, -line / 2), 1.2, 1.2);
     }
 
     // Cone.
     QPolygonF cone;
-    cone << QPointF(10.0, 11.4) << QPointF(17.4, 4.6) << QPointF(17.4, 27.4)
-         << QPointF(10.0, 20.6);
+    const double h = line / 2;
+    cone << QPointF(housing.right(), housing.top() + h) << QPointF(mouthX - h, small ? 4.0 + h : 4.6)
+         << QPointF(mouthX - h, small ? 28.0 - h : 27.4)
+         << QPointF(housing.right(), housing.bottom() - h);
     {
         QLinearGradient g(10, 5, 17, 27);
         g.setColorAt(0.0, QColor(140, 140, 146));
@@ -271,14 +279,24 @@ QImage drawLoudspeaker(int size)
 
     // Sound waves, arcs centred on the mouth of the cone.
     p.setBrush(Qt::NoBrush);
-    const QPointF mouth(17.4, 16.0);
-    const QList<double> radii = c.small() ? QList<double>{6.0, 11.6}
-                                          : QList<double>{5.0, 8.8, 12.6};
-    p.setPen(outlinePen(QColor(36, 36, 40), c.small() ? c.px(1.6) : c.px(2.0)));
-    for (double r : radii) {
-        const double span = r < 7 ? 70.0 : 88.0;
-        p.drawArc(QRectF(mouth.x() - r, mouth.y() - r, 2 * r, 2 * r), int(-span / 2 * 16),
-                  int(span * 16));
+    if (small) {
+        // Too small for true arcs: two bracket-like strokes through pixel centres.
+        p.setPen(outlinePen(QColor(36, 36, 40), c.px(1.0)));
+        const auto at = [&c](double x, double y) { return QPointF(c.px(x), c.px(y)); };
+        QPolygonF inner, outer;
+        inner << at(10.5, 5.5) << at(11.5, 6.5) << at(11.5, 9.5) << at(10.5, 10.5);
+        outer << at(12.5, 2.5) << at(13.5, 3.5) << at(14.5, 5.0) << at(14.5, 11.0)
+              << at(13.5, 12.5) << at(12.5, 13.5);
+        p.drawPolyline(inner);
+        p.drawPolyline(outer);
+    } else {
+        const QPointF mouth(mouthX, 16.0);
+        p.setPen(outlinePen(QColor(36, 36, 40), c.px(2.0)));
+        for (double r : {5.0, 8.8, 12.6}) {
+            const double span = r < 7 ? 76.0 : 90.0;
+            p.drawArc(QRectF(mouth.x() - r, mouth.y() - r, 2 * r, 2 * r), int(-span / 2 * 16),
+                      int(span * 16));
+        }
     }
     p.end();
 
@@ -311,22 +329,30 @@ QImage drawExclamation(int size)
         g.setColorAt(0.45, QColor(255, 212, 20));
         g.setColorAt(1.0, QColor(236, 170, 0));
         p.setBrush(g);
-        p.setPen(outlinePen(QColor(120, 84, 0), c.px(1.0)));
-        const double r = 15.5 - c.px(0.5);
+        p.setPen(outlinePen(c.small() ? QColor(160, 112, 0) : QColor(120, 84, 0), c.px(1.0)));
+        // Outer edge of the outline, in pixels from the centre.
+        const double outer = c.small() ? 8.0 : 15.6;
+        const double r = c.px(outer) - c.px(0.5);
         p.drawEllipse(QPointF(16, 16), r, r);
     }
 
     // The mark: a bar narrowing downwards with a round top, and a dot.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0));
-    QPainterPath bar;
-    bar.moveTo(13.3, 8.4);
-    bar.arcTo(QRectF(13.3, 5.7, 5.4, 5.4), 180, -180);
-    bar.lineTo(17.5, 19.6);
-    bar.quadTo(16, 20.6, 14.5, 19.6);
-    bar.closeSubpath();
-    p.drawPath(bar);
-    p.drawEllipse(QPointF(16, 24.3), 2.5, 2.5);
+    if (c.small()) {
+        // Two pixels wide, on whole pixels.
+        p.drawRoundedRect(QRectF(14, 6, 4, 13.2), 1.0, 1.0);
+        p.drawRect(QRectF(14, 22, 4, 4));
+    } else {
+        QPainterPath bar;
+        bar.moveTo(13.3, 8.4);
+        bar.arcTo(QRectF(13.3, 5.7, 5.4, 5.4), 180, -180);
+        bar.lineTo(17.5, 19.6);
+        bar.quadTo(16, 20.6, 14.5, 19.6);
+        bar.closeSubpath();
+        p.drawPath(bar);
+        p.drawEllipse(QPointF(16, 24.3), 2.5, 2.5);
+    }
     p.end();
 
     return toSixteenColours(c.image, signPalette());
@@ -348,17 +374,34 @@ QImage drawNextSign(int size)
         g.setColorAt(0.4, QColor(255, 210, 10));
         g.setColorAt(1.0, QColor(238, 172, 0));
         p.setBrush(g);
-        p.setPen(outlinePen(QColor(36, 36, 36), c.small() ? c.px(1.0) : c.px(1.3)));
-        const double h = 10.6;
-        p.drawRoundedRect(QRectF(-h, -h, 2 * h, 2 * h), 2.2, 2.2);
+        if (c.small()) {
+            // Sharp corners: a rounded tip smears into a blob at this size.
+            p.setPen(outlinePen(QColor(36, 36, 36), c.px(1.0)));
+            QPen pen = p.pen();
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            const double h = 10.25;
+            p.drawRect(QRectF(-h, -h, 2 * h, 2 * h));
+        } else {
+            p.setPen(outlinePen(QColor(36, 36, 36), c.px(1.3)));
+            const double h = 10.6;
+            p.drawRoundedRect(QRectF(-h, -h, 2 * h, 2 * h), 2.2, 2.2);
+        }
         p.restore();
     }
 
     QPolygonF arrow;
-    arrow << QPointF(7.6, 13.6) << QPointF(15.4, 13.6) << QPointF(15.4, 9.0)
-          << QPointF(23.6, 16.0) << QPointF(15.4, 23.0) << QPointF(15.4, 18.4)
-          << QPointF(7.6, 18.4);
-    p.setPen(outlinePen(QColor(0, 0, 0), c.px(0.4)));
+    if (c.small()) {
+        // Shaft two pixels thick and a 45-degree head, on whole pixels.
+        arrow << QPointF(8, 14) << QPointF(16, 14) << QPointF(16, 8) << QPointF(24, 16)
+              << QPointF(16, 24) << QPointF(16, 18) << QPointF(8, 18);
+        p.setPen(Qt::NoPen);
+    } else {
+        arrow << QPointF(7.6, 13.6) << QPointF(15.4, 13.6) << QPointF(15.4, 9.0)
+              << QPointF(23.6, 16.0) << QPointF(15.4, 23.0) << QPointF(15.4, 18.4)
+              << QPointF(7.6, 18.4);
+        p.setPen(outlinePen(QColor(0, 0, 0), c.px(0.4)));
+    }
     p.setBrush(QColor(0, 0, 0));
     p.drawPolygon(arrow);
     p.end();
@@ -403,7 +446,7 @@ QImage drawConsoleLogo()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    const QRectF ticket(21.0, 7.0, 71.0, 53.0);
+    const QRectF ticket(21.0, 6.0, 71.0, 53.0);
     const double stubX = 69.0;   // perforation line
     const double notch = 4.6;    // notch radius at the perforation
 
@@ -444,7 +487,7 @@ QImage drawConsoleLogo()
     p.translate((stubX + ticket.right()) / 2.0, ticket.center().y());
     p.rotate(-90);
     p.setBrush(Qt::white);
-    p.drawPath(centredText(QStringLiteral("007"), logoFont(14, QFont::Bold), QPointF(0, 0)));
+    p.drawPath(centredText(QStringLiteral("042"), logoFont(14, QFont::Bold), QPointF(0, 0)));
     p.restore();
     p.end();
 
@@ -487,7 +530,6 @@ bool save(const QImage &img, const QDir &dir, const QString &name)
 {
     const QString path = dir.filePath(name);
     QImageWriter writer(path, "png");
-    writer.setCompression(9);
     if (!writer.write(img)) {
         std::fprintf(stderr, "make_pictures: cannot write %s: %s\n", qPrintable(path),
                      qPrintable(writer.errorString()));

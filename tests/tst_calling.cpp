@@ -1,0 +1,205 @@
+#include "consolefixture.h"
+#include "console/ticketnumber.h"
+
+#include <QAction>
+
+using quorvel::panelClientName;
+
+class CallingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stateTable_data();
+    void stateTable();
+    void historyShiftsThroughFiveSlots();
+    void enterInTheFieldCalls();
+    void commandsEndWithTheFieldSelected();
+    void clientNameGoesWithOneCall();
+    void panelClientName_data();
+    void panelClientName();
+    void soundSetChoosesTheChimes();
+    void closedPanelComesBackEmpty();
+};
+
+enum class Command { Call, Next, Repeat };
+Q_DECLARE_METATYPE(Command)
+
+void CallingTest::stateTable_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QStringList>("expectedSlots");
+    QTest::addColumn<QList<int>>("expectedChimes");
+    QTest::addColumn<QStringList>("expectedLog");
+
+    const QList<int> none;
+    QTest::newRow("call: field empty") << "7" << "" << Command::Call << QStringList{"7"} << none << QStringList{};
+    QTest::newRow("call: no current call") << "" << "5" << Command::Call << QStringList{"5"} << QList<int>{101} << QStringList{"08:05:09|5"};
+    QTest::newRow("call: field equals current") << "7" << "7" << Command::Call << QStringList{"7"} << none << QStringList{};
+    QTest::newRow("call: 012 after 12") << "12" << "012" << Command::Call << QStringList{"012", "12"} << QList<int>{101} << QStringList{"08:05:09|012"};
+    QTest::newRow("call: current is 9999") << "9999" << "5" << Command::Call << QStringList{"5", "9999"} << QList<int>{101} << QStringList{"08:05:09|5"};
+    QTest::newRow("next: field empty") << "7" << "" << Command::Next << QStringList{"7"} << none << QStringList{};
+    QTest::newRow("next: no current call") << "" << "3" << Command::Next << QStringList{} << none << QStringList{};
+    QTest::newRow("next: 0041 gives 42") << "0041" << "0041" << Command::Next << QStringList{"42", "0041"} << QList<int>{101} << QStringList{"08:05:09|42"};
+    QTest::newRow("next: field plays no part") << "7" << "1234" << Command::Next << QStringList{"8", "7"} << QList<int>{101} << QStringList{"08:05:09|8"};
+    QTest::newRow("next: 9998 gives 9999") << "9998" << "9998" << Command::Next << QStringList{"9999", "9998"} << QList<int>{101} << QStringList{"08:05:09|9999"};
+    QTest::newRow("next: 9999 has no next") << "9999" << "9999" << Command::Next << QStringList{"9999"} << none << QStringList{};
+    QTest::newRow("repeat: no current call") << "" << "4" << Command::Repeat << QStringList{} << none << QStringList{};
+    QTest::newRow("repeat: current call") << "7" << "" << Command::Repeat << QStringList{"7"} << QList<int>{102} << QStringList{};
+}
+
+void CallingTest::stateTable()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, field);
+    QFETCH(Command, command);
+    QFETCH(QStringList, expectedSlots);
+    QFETCH(QList<int>, expectedChimes);
+    QFETCH(QStringList, expectedLog);
+
+    ConsoleFixture f;
+    if (!current.isEmpty())
+        f.call(current);
+    const QStringList logBefore = f.logLines();
+    f.sound.played.clear();
+    f.console->txtSenha->setText(field);
+    switch (command) {
+    case Command::Call: f.console->cmdChamar->click(); break;
+    case Command::Next: f.console->cmdProximo->click(); break;
+    case Command::Repeat: f.console->cmdRepetir->click(); break;
+    }
+
+    while (expectedSlots.size() < 5)
+        expectedSlots << QString();
+    QCOMPARE(f.history(), expectedSlots);
+    QCOMPARE(f.sound.played, expectedChimes);
+    QCOMPARE(f.logLines(), logBefore + expectedLog);
+    QCOMPARE(f.panel().isVisible(), !f.panel().txtSenha->text().isEmpty());
+}
+
+void CallingTest::historyShiftsThroughFiveSlots()
+{
+    ConsoleFixture f;
+    for (int ticket = 1; ticket <= 4; ++ticket) {
+        f.call(QString::number(ticket));
+        QVERIFY2(!f.console->cancSenha->isEnabled(), "nothing has left the visible slots yet");
+    }
+    QCOMPARE(f.history(), (QStringList{"4", "3", "2", "1", ""}));
+    f.call(QStringLiteral("5"));
+    QCOMPARE(f.history(), (QStringList{"5", "4", "3", "2", "1"}));
+    QVERIFY(f.console->cancSenha->isEnabled());
+    f.call(QStringLiteral("6"));
+    QCOMPARE(f.history(), (QStringList{"6", "5", "4", "3", "2"}));
+    QCOMPARE(f.logLines().size(), 6);
+}
+
+void CallingTest::enterInTheFieldCalls()
+{
+    ConsoleFixture f;
+    QTest::keyClicks(f.console->txtSenha, QStringLiteral("15"));
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Enter); // the keypad's Enter as well as Return
+    QCOMPARE(f.panel().txtSenha->text(), QStringLiteral("15"));
+    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("15"));
+
+    f.console->txtSenha->clear();
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    QCOMPARE(f.logLines().size(), 1);
+    QVERIFY(f.console->txtSenha->hasFocus());
+}
+
+void CallingTest::commandsEndWithTheFieldSelected()
+{
+    ConsoleFixture f;
+    f.call(QStringLiteral("42"));
+    for (QToolButton *button : {f.console->cmdChamar, f.console->cmdRepetir, f.console->cmdProximo}) {
+        button->setFocus();
+        f.console->txtSenha->deselect();
+        button->click();
+        QVERIFY(f.console->txtSenha->hasFocus());
+        QCOMPARE(f.console->txtSenha->selectedText(), f.console->txtSenha->text());
+    }
+    // The next digit typed replaces the selected number.
+    QTest::keyClick(f.console->txtSenha, Qt::Key_7);
+    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("7"));
+}
+
+void CallingTest::clientNameGoesWithOneCall()
+{
+    ConsoleFixture f;
+    f.dialogs.inputs = {QStringLiteral("maria joão das graças silva")};
+    f.console->infcli->trigger();
+    QCOMPARE(f.dialogs.prompts, QStringList{QStringLiteral("Nome do cliente:")});
+    QCOMPARE(f.console->lblcliente->text(), QStringLiteral("maria joão das graças silva"));
+
+    f.console->cmdChamar->click(); // refused: the field is empty
+    QCOMPARE(f.console->lblcliente->text(), QStringLiteral("maria joão das graças silva"));
+
+    f.call(QStringLiteral("10"));
+    QCOMPARE(f.panel().lblCliente->text(), QStringLiteral("MARIA JOÃO DAS GRAÇA"));
+    QVERIFY(f.console->lblcliente->text().isEmpty());
+
+    f.call(QStringLiteral("11"));
+    QVERIFY(f.panel().lblCliente->text().isEmpty());
+
+    f.dialogs.inputs = {QStringLiteral("Ana")};
+    f.console->infcli->trigger();
+    f.console->infcli->trigger(); // cancelled: the staged name goes too
+    QVERIFY(f.console->lblcliente->text().isEmpty());
+
+    f.dialogs.inputs = {QStringLiteral("Ana")};
+    f.console->infcli->trigger();
+    f.console->limpCli->trigger();
+    QVERIFY(f.console->lblcliente->text().isEmpty());
+}
+
+void CallingTest::panelClientName_data()
+{
+    QTest::addColumn<QString>("staged");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("accents") << "joão conceição" << "JOÃO CONCEIÇÃO";
+    QTest::newRow("exactly 20") << "abcdefghijklmnopqrst" << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("cut at 20") << "abcdefghijklmnopqrstuvwxy" << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("blanks kept") << "  ana  " << "  ANA  ";
+    QTest::newRow("combining accent not split") << QString("abcdefghijklmnopqrse\u0301xyz") << QString("ABCDEFGHIJKLMNOPQRSE\u0301");
+    QTest::newRow("surrogate pair not split") << QString("abcdefghijklmnopqrs\U0001F600xyz") << QString("ABCDEFGHIJKLMNOPQRS\U0001F600");
+}
+
+void CallingTest::panelClientName()
+{
+    QFETCH(QString, staged);
+    QFETCH(QString, shown);
+    QCOMPARE(::panelClientName(staged), shown);
+}
+
+void CallingTest::soundSetChoosesTheChimes()
+{
+    ConsoleFixture f;
+    f.call(QStringLiteral("1"));
+    f.console->cmdRepetir->click();
+    QTest::keyClick(f.console->txtSenha, Qt::Key_F2, Qt::ControlModifier);
+    QVERIFY(!f.console->Som1->isChecked());
+    QVERIFY(f.console->Som2->isChecked());
+    f.call(QStringLiteral("2"));
+    f.console->cmdRepetir->click();
+    f.console->Som1->trigger();
+    f.console->Som1->trigger(); // choosing the checked item again changes nothing
+    QVERIFY(f.console->Som1->isChecked());
+    QVERIFY(!f.console->Som2->isChecked());
+    f.call(QStringLiteral("3"));
+    QCOMPARE(f.sound.played, (QList<int>{101, 102, 103, 104, 101}));
+}
+
+void CallingTest::closedPanelComesBackEmpty()
+{
+    ConsoleFixture f;
+    for (const char *ticket : {"1", "2", "3", "4", "5"})
+        f.call(QString::fromLatin1(ticket));
+    f.panel().close();
+    f.call(QStringLiteral("9"));
+    QCOMPARE(f.history(), (QStringList{"9", "", "", "", ""}));
+    QVERIFY(f.panel().isVisible());
+}
+
+QTEST_MAIN(CallingTest)
+#include "tst_calling.moc"

@@ -1,0 +1,238 @@
+#include "consolefixture.h"
+#include "console/ticketnumber.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest/QTestEventList>
+
+class TicketFieldTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typedKeys_data();
+    void typedKeys();
+    void clipboardKeysDoNothing();
+    void arrivingText_data();
+    void arrivingText();
+    void pasteRoutesGoThroughTheCheck_data();
+    void pasteRoutesGoThroughTheCheck();
+    void rightButtonIsRefused();
+    void menuShortcutsReachTheMenu_data();
+    void menuShortcutsReachTheMenu();
+    void accessKeysPressTheButtons_data();
+    void accessKeysPressTheButtons();
+};
+
+void TicketFieldTest::typedKeys_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("expected");
+
+    auto typed = [](const QString &text) {
+        QTestEventList keys;
+        keys.addKeyClicks(text);
+        return keys;
+    };
+    QTestEventList backspaces;
+    backspaces.addKeyClick(Qt::Key_Backspace);
+    backspaces.addKeyClick(Qt::Key_Backspace);
+    QTestEventList editing;
+    editing.addKeyClick(Qt::Key_Home);
+    editing.addKeyClick(Qt::Key_Delete);
+    editing.addKeyClick(Qt::Key_End);
+    editing.addKeyClicks(QStringLiteral("9"));
+    QTestEventList escape;
+    escape.addKeyClick(Qt::Key_Escape);
+    escape.addKeyClick(Qt::Key_Tab, Qt::NoModifier);
+
+    QTest::newRow("a letter is dropped") << "" << typed("12a3") << "123";
+    QTest::newRow("a fifth digit is refused") << "" << typed("12345") << "1234";
+    QTest::newRow("blanks and signs are dropped") << "" << typed(" -+.,5e") << "5";
+    QTest::newRow("backspace to empty stays empty") << "12" << backspaces << "";
+    QTest::newRow("Home, Delete, End work as usual") << "123" << editing << "239";
+    QTest::newRow("escape types nothing") << "12" << escape << "12";
+}
+
+void TicketFieldTest::typedKeys()
+{
+    QFETCH(QString, start);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, expected);
+    ConsoleFixture f;
+    f.console->txtSenha->setText(start);
+    f.console->txtSenha->end(false);
+    keys.simulate(f.console->txtSenha);
+    QCOMPARE(f.console->txtSenha->text(), expected);
+}
+
+void TicketFieldTest::clipboardKeysDoNothing()
+{
+    ConsoleFixture f;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("77"));
+    f.console->txtSenha->setText(QStringLiteral("12"));
+    f.console->txtSenha->selectAll();
+    QTest::keyClick(f.console->txtSenha, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f.console->txtSenha, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(f.console->txtSenha, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("12"));
+    QCOMPARE(clipboard->text(), QStringLiteral("77"));
+}
+
+void TicketFieldTest::arrivingText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits") << "42" << "42";
+    QTest::newRow("leading zeros kept") << "0042" << "0042";
+    QTest::newRow("negative") << "-5" << "";
+    QTest::newRow("plus sign") << "+5" << "";
+    QTest::newRow("exponent") << "1e3" << "";
+    QTest::newRow("decimal comma") << "1,5" << "";
+    QTest::newRow("decimal point") << "1.5" << "";
+    QTest::newRow("blank") << " 12" << "";
+    QTest::newRow("letters") << "12ab" << "";
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0663") << "";
+    QTest::newRow("fullwidth digit") << QString::fromUtf8("\uFF11") << "";
+}
+
+void TicketFieldTest::arrivingText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(quorvel::isTicketNumber(text), !expected.isEmpty());
+    ConsoleFixture f;
+    f.console->txtSenha->setText(QStringLiteral("9"));
+    f.console->txtSenha->setText(text);
+    QCOMPARE(f.console->txtSenha->text(), expected);
+}
+
+enum class PasteRoute { ShiftInsert, MiddleClick, Drop };
+Q_DECLARE_METATYPE(PasteRoute)
+
+void TicketFieldTest::pasteRoutesGoThroughTheCheck_data()
+{
+    QTest::addColumn<PasteRoute>("route");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Shift+Insert, digits") << PasteRoute::ShiftInsert << "37" << "37";
+    QTest::newRow("Shift+Insert, a sign") << PasteRoute::ShiftInsert << "-5" << "";
+    QTest::newRow("Shift+Insert, too long") << PasteRoute::ShiftInsert << "123456" << "1234";
+    QTest::newRow("drop, digits") << PasteRoute::Drop << "88" << "88";
+    QTest::newRow("drop, text") << PasteRoute::Drop << "abc" << "";
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QTest::newRow("middle click, digits") << PasteRoute::MiddleClick << "55" << "55";
+        QTest::newRow("middle click, exponent") << PasteRoute::MiddleClick << "1e3" << "";
+    }
+}
+
+void TicketFieldTest::pasteRoutesGoThroughTheCheck()
+{
+    QFETCH(PasteRoute, route);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    ConsoleFixture f;
+    TicketField *field = f.console->txtSenha;
+    switch (route) {
+    case PasteRoute::ShiftInsert:
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case PasteRoute::MiddleClick:
+        QGuiApplication::clipboard()->setText(pasted, QClipboard::Selection);
+        QTest::mouseClick(field, Qt::MiddleButton);
+        break;
+    case PasteRoute::Drop: {
+        QMimeData data;
+        data.setText(pasted);
+        const QPoint at = field->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &drop);
+        break;
+    }
+    }
+    QCOMPARE(field->text(), expected);
+}
+
+void TicketFieldTest::rightButtonIsRefused()
+{
+    ConsoleFixture f;
+    TicketField *field = f.console->txtSenha;
+    field->setText(QStringLiteral("42"));
+    QTest::mouseClick(field, Qt::RightButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const quorvel::Message &shown = f.dialogs.messages.first();
+    QCOMPARE(shown.text, QStringLiteral("Recurso não permitido!"));
+    QCOMPARE(shown.buttons, quorvel::Buttons::Ok);
+    QCOMPARE(shown.icon, quorvel::Icon::None);
+    QCOMPARE(shown.title, QStringLiteral("Quorvel"));
+    QCOMPARE(field->text(), QStringLiteral("42"));
+    QVERIFY(field->isEnabled());
+    QVERIFY(field->updatesEnabled());
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->contextMenuPolicy(), Qt::PreventContextMenu);
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void TicketFieldTest::menuShortcutsReachTheMenu_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+A opens the panel") << QKeySequence("Ctrl+A") << "Abrir1";
+    QTest::newRow("Ctrl+L clears it") << QKeySequence("Ctrl+L") << "Limpar1";
+    QTest::newRow("Ctrl+Z cancels the last call") << QKeySequence("Ctrl+Z") << "cancSenha";
+    QTest::newRow("F11 asks the client name") << QKeySequence("F11") << "infcli";
+    QTest::newRow("Ctrl+F1 sound set 1") << QKeySequence("Ctrl+F1") << "Som1";
+    QTest::newRow("Ctrl+F2 sound set 2") << QKeySequence("Ctrl+F2") << "Som2";
+    QTest::newRow("Ctrl+S slim bar") << QKeySequence("Ctrl+S") << "slim1";
+    QTest::newRow("Ctrl+B box") << QKeySequence("Ctrl+B") << "box1";
+    QTest::newRow("Ctrl+N not on top") << QKeySequence("Ctrl+N") << "Nao1";
+}
+
+void TicketFieldTest::menuShortcutsReachTheMenu()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, action);
+    ConsoleFixture f;
+    for (const char *ticket : {"1", "2", "3", "4", "5"})
+        f.call(QString::fromLatin1(ticket)); // so that Ctrl+Z has a call to take back
+    auto *item = f.console->findChild<QAction *>(action);
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), keys);
+    QSignalSpy triggered(item, &QAction::triggered);
+    f.console->txtSenha->setText(QStringLiteral("12"));
+    QTest::keySequence(f.console->txtSenha, keys);
+    QCOMPARE(triggered.size(), 1);
+}
+
+void TicketFieldTest::accessKeysPressTheButtons_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Alt+C") << Qt::Key_C << "cmdChamar";
+    QTest::newRow("Alt+R") << Qt::Key_R << "cmdRepetir";
+    QTest::newRow("Alt+P") << Qt::Key_P << "cmdProximo";
+}
+
+void TicketFieldTest::accessKeysPressTheButtons()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, button);
+    ConsoleFixture f;
+    QSignalSpy clicked(f.console->findChild<QToolButton *>(button), &QToolButton::clicked);
+    QTest::keyClick(f.console->txtSenha, key, Qt::AltModifier);
+    QTRY_COMPARE(clicked.size(), 1); // an access key presses the button visibly, then clicks
+    QCOMPARE(f.console->txtSenha->text(), QString());
+}
+
+QTEST_MAIN(TicketFieldTest)
+#include "tst_ticketfield.moc"
