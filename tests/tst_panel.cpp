@@ -1,0 +1,320 @@
+#include "panel/frmsenhas.h"
+#include "platform/twips.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using quorvel::toPixels;
+
+// Stands for the console: remembers what the panel's closing wrote back.
+struct ConsoleStandIn final : PanelCloseListener {
+    void saveBackups(const std::array<QString, 4> &visibleSlots) override { backups = visibleSlots; }
+    void setRestoreEnabled(bool enabled) override { restoreEnabled = enabled; }
+    void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
+
+    std::array<QString, 4> backups{};
+    bool restoreEnabled = false;
+    bool cancelEnabled = true;
+};
+
+enum class Logo { None, Jpeg, PngNamedJpg, LowerCaseName, TextFile, EmptyFile, Folder, TruncatedJpeg, Declares30000, Declares60000, HiddenFile };
+Q_DECLARE_METATYPE(Logo)
+
+class PanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layoutTableAfterLoad();
+    void colours();
+    void logo_data();
+    void logo();
+    void closing_data();
+    void closing();
+    void resizeBackToLoadSizeIsExact();
+    void resizeScalesFromTheTable_data();
+    void resizeScalesFromTheTable();
+    void manyResizesEndWhereOneDoes();
+    void minimisedPanelIsLeftAlone();
+    void noWarningsAtAnySize_data();
+    void noWarningsAtAnySize();
+
+private:
+    QTemporaryDir m_folder;
+    ConsoleStandIn m_console;
+};
+
+namespace {
+
+QByteArray jpegBytes(QSize size, const char *format = "JPG")
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A small, valid JPEG whose frame header claims another size.
+QByteArray jpegDeclaring(quint16 side)
+{
+    QByteArray bytes = jpegBytes(QSize(64, 64));
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    qToBigEndian(side, bytes.data() + frame + 5);
+    qToBigEndian(side, bytes.data() + frame + 7);
+    return bytes;
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QRect twips(const QWidget *control)
+{
+    return {control->x() * 15, control->y() * 15, control->width() * 15, control->height() * 15};
+}
+
+} // namespace
+
+void PanelTest::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+}
+
+void PanelTest::layoutTableAfterLoad()
+{
+    for (int load = 0; load < 3; ++load) {
+        frmSenhas panel(m_folder.path(), m_console);
+        const std::vector<ControlLayout> &table = panel.layoutTable();
+        QCOMPARE(table.size(), std::size_t(11));
+        QCOMPARE(table[0].Width, 15015.0f);
+        QCOMPARE(table[0].Height, 7710.0f);
+        const QStringList order = {"txtSenha4", "lblCliente", "imgLogo", "Image1", "Label2",
+                                   "txtSenha3", "txtSenha2", "txtSenha1", "Label1", "txtSenha"};
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(panel.controls()[std::size_t(i)]->objectName(), order[i]);
+        const ControlLayout &big = table[10];
+        QCOMPARE(QRectF(big.Left, big.Top, big.Width, big.Height), QRectF(600, 2280, 9375, 4455));
+        QCOMPARE(big.FontSize, 200.25f);
+        QCOMPARE(table[6].FontSize, 80.25f);  // txtSenha3
+        QCOMPARE(table[2].FontSize, 26.25f);  // lblCliente
+        QCOMPARE(table[5].FontSize, 27.75f);  // Label2
+        QCOMPARE(table[3].FontSize, 0.0f);    // imgLogo
+        QCOMPARE(table[4].FontSize, 0.0f);    // Image1
+        // The heading is captured before the logo step moves it.
+        QCOMPARE(QRectF(table[9].Left, table[9].Top, table[9].Width, table[9].Height), QRectF(2880, 240, 7095, 1935));
+        QVERIFY(!panel.isVisible());
+        QVERIFY(panel.txtSenha->text().isEmpty());
+    }
+}
+
+void PanelTest::colours()
+{
+    frmSenhas panel(m_folder.path(), m_console);
+    const QColor navy(0, 51, 102);
+    const QColor amber(255, 204, 0);
+    for (QLabel *slot : {panel.txtSenha, panel.txtSenha1, panel.txtSenha2, panel.txtSenha3}) {
+        QCOMPARE(slot->palette().color(QPalette::Window), navy);
+        QCOMPARE(slot->palette().color(QPalette::WindowText), amber);
+        QVERIFY(slot->autoFillBackground());
+    }
+    QCOMPARE(panel.Label1->palette().color(QPalette::WindowText), navy);
+    QCOMPARE(panel.Label2->palette().color(QPalette::WindowText), navy);
+    QCOMPARE(panel.lblCliente->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(panel.txtSenha4->isHidden());
+}
+
+void PanelTest::logo_data()
+{
+    QTest::addColumn<Logo>("logo");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QRect>("heading");
+    const QRect beside(2880, 240, 7095, 1935);
+    const QRect alone(600, 240, 9375, 1935);
+    QTest::newRow("none") << Logo::None << false << alone;
+    QTest::newRow("valid JPEG") << Logo::Jpeg << true << beside;
+    QTest::newRow("PNG named LOGO.JPG") << Logo::PngNamedJpg << true << beside;
+    QTest::newRow("lower-case name") << Logo::LowerCaseName << true << beside;
+    QTest::newRow("text file") << Logo::TextFile << false << beside;
+    QTest::newRow("empty file") << Logo::EmptyFile << false << beside;
+    QTest::newRow("folder") << Logo::Folder << false << alone;
+    QTest::newRow("hidden file") << Logo::HiddenFile << false << alone;
+    QTest::newRow("truncated JPEG") << Logo::TruncatedJpeg << true << beside;
+    QTest::newRow("declares 30000 x 30000") << Logo::Declares30000 << true << beside;
+    QTest::newRow("declares 60000 x 60000") << Logo::Declares60000 << false << beside;
+}
+
+void PanelTest::logo()
+{
+    QFETCH(Logo, logo);
+    QFETCH(bool, shown);
+    QFETCH(QRect, heading);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("LOGO.JPG"));
+    switch (logo) {
+    case Logo::None: break;
+    case Logo::Jpeg: write(path, jpegBytes(QSize(300, 200))); break;
+    case Logo::PngNamedJpg: write(path, jpegBytes(QSize(300, 200), "PNG")); break;
+    case Logo::LowerCaseName: write(folder.filePath(QStringLiteral("logo.jpg")), jpegBytes(QSize(300, 200))); break;
+    case Logo::TextFile: write(path, "este arquivo não é uma imagem\n"); break;
+    case Logo::EmptyFile: write(path, {}); break;
+    case Logo::Folder: QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("LOGO.JPG"))); break;
+    case Logo::HiddenFile: write(folder.filePath(QStringLiteral(".LOGO.JPG")), jpegBytes(QSize(30, 20))); break;
+    case Logo::TruncatedJpeg: write(path, jpegBytes(QSize(300, 200)).left(700)); break;
+    case Logo::Declares30000: write(path, jpegDeclaring(30000)); break;
+    case Logo::Declares60000: write(path, jpegDeclaring(60000)); break;
+    }
+    frmSenhas panel(folder.path(), m_console);
+    QCOMPARE(!panel.imgLogo->pixmap().isNull(), shown);
+    QCOMPARE(twips(panel.Label1), heading);
+    // Decoded no larger than the logo box can grow on the screens attached.
+    QVERIFY(panel.imgLogo->pixmap().width() <= 153 * 2);
+    QVERIFY(panel.imgLogo->hasScaledContents());
+}
+
+void PanelTest::closing_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("after calls") << QStringList{"5", "4", "3", "2", "1"} << true;
+    QTest::newRow("one call, empty slots saved as empty") << QStringList{"7", "", "", "", ""} << true;
+    QTest::newRow("current slot empty, older ones not") << QStringList{"", "4", "3", "2", "1"} << false;
+    QTest::newRow("nothing shown") << QStringList{"", "", "", "", ""} << false;
+}
+
+void PanelTest::closing()
+{
+    QFETCH(QStringList, history);
+    QFETCH(bool, saved);
+    ConsoleStandIn console;
+    console.backups = {"old", "old1", "old2", "old3"};
+    auto *panel = new frmSenhas(m_folder.path(), console);
+    QLabel *labels[] = {panel->txtSenha, panel->txtSenha1, panel->txtSenha2, panel->txtSenha3, panel->txtSenha4};
+    for (int i = 0; i < 5; ++i)
+        labels[i]->setText(history[i]);
+    QPointer<frmSenhas> alive(panel);
+    panel->show();
+    QVERIFY(panel->close());
+    QVERIFY(panel->txtSenha4->text().isEmpty());
+    const std::array<QString, 4> expected = saved ? std::array<QString, 4>{history[0], history[1], history[2], history[3]}
+                                                  : std::array<QString, 4>{"old", "old1", "old2", "old3"};
+    QCOMPARE(console.backups, expected);
+    QCOMPARE(console.restoreEnabled, saved);
+    QVERIFY(!console.cancelEnabled);
+    QTRY_VERIFY(alive.isNull()); // the window is destroyed
+}
+
+void PanelTest::resizeBackToLoadSizeIsExact()
+{
+    frmSenhas panel(m_folder.path(), m_console);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.resize(1700, 600);
+    panel.resize(toPixels(15015), toPixels(7710));
+    const std::vector<ControlLayout> &table = panel.layoutTable();
+    for (std::size_t i = 0; i < panel.controls().size(); ++i) {
+        const QWidget *control = panel.controls()[i];
+        const ControlLayout &entry = table[i + 1];
+        QCOMPARE(twips(control), QRect(int(entry.Left), int(entry.Top), int(entry.Width), int(entry.Height)));
+        if (entry.FontSize > 0)
+            QCOMPARE(control->font().pointSizeF(), qreal(entry.FontSize));
+    }
+}
+
+void PanelTest::resizeScalesFromTheTable_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("twice as wide, as tall") << QSize(2002, 514);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("wide and short") << QSize(1800, 300);
+    QTest::newRow("half size") << QSize(500, 257);
+}
+
+void PanelTest::resizeScalesFromTheTable()
+{
+    QFETCH(QSize, size);
+    frmSenhas panel(m_folder.path(), m_console);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.resize(size);
+    QCOMPARE(panel.size(), size);
+    const float widthFactor = float(size.width() * 15) / 15015.0f;
+    const float heightFactor = float(size.height() * 15) / 7710.0f;
+    const std::vector<ControlLayout> &table = panel.layoutTable();
+    for (std::size_t i = 0; i < panel.controls().size(); ++i) {
+        const QWidget *control = panel.controls()[i];
+        const ControlLayout &entry = table[i + 1];
+        QCOMPARE(control->geometry(), QRect(toPixels(widthFactor * entry.Left), toPixels(heightFactor * entry.Top),
+                                            toPixels(widthFactor * entry.Width), toPixels(heightFactor * entry.Height)));
+        if (entry.FontSize > 0)
+            QCOMPARE(float(control->font().pointSizeF()), widthFactor * entry.FontSize);
+    }
+    QVERIFY(panel.txtSenha4->isHidden());
+}
+
+void PanelTest::manyResizesEndWhereOneDoes()
+{
+    frmSenhas once(m_folder.path(), m_console);
+    frmSenhas many(m_folder.path(), m_console);
+    for (frmSenhas *panel : {&once, &many}) {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+    }
+    for (int step = 0; step < 50; ++step)
+        many.resize(400 + step * 31, 200 + step * 17);
+    many.resize(1234, 567);
+    once.resize(1234, 567);
+    for (std::size_t i = 0; i < once.controls().size(); ++i) {
+        QCOMPARE(many.controls()[i]->geometry(), once.controls()[i]->geometry());
+        QCOMPARE(many.controls()[i]->font(), once.controls()[i]->font());
+    }
+}
+
+void PanelTest::minimisedPanelIsLeftAlone()
+{
+    frmSenhas panel(m_folder.path(), m_console);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.resize(1400, 700);
+    const QRect before = panel.txtSenha->geometry();
+    panel.setWindowState(Qt::WindowMinimized);
+    QResizeEvent resize(QSize(200, 100), panel.size());
+    QCoreApplication::sendEvent(&panel, &resize);
+    QCOMPARE(panel.txtSenha->geometry(), before);
+}
+
+void PanelTest::noWarningsAtAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1 x 1") << QSize(1, 1);
+    QTest::newRow("tiny") << QSize(20, 10);
+    QTest::newRow("4K") << QSize(3840, 2160);
+    QTest::newRow("huge") << QSize(16000, 9000);
+}
+
+void PanelTest::noWarningsAtAnySize()
+{
+    QFETCH(QSize, size);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    frmSenhas panel(m_folder.path(), m_console);
+    panel.txtSenha->setText(QStringLiteral("0042"));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.resize(size);
+    panel.grab(); // paints every control at that size
+    panel.resize(toPixels(15015), toPixels(7710));
+    QCOMPARE(panel.txtSenha->font().pointSizeF(), 200.25);
+}
+
+QTEST_MAIN(PanelTest)
+#include "tst_panel.moc"

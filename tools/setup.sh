@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Quorvel needs.
+# Run as root on Debian 12; packages already present are not fetched again.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-multimedia-dev
+    # fonts: "Arial" resolves to the metric-compatible Liberation Sans
+    fonts-liberation
+    # real windows and screenshots
+    xvfb xauth openbox x11-utils xdotool imagemagick
+    # real sound: an audio server, its tools, and sox to measure recordings
+    pulseaudio pulseaudio-utils sox
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Instalando: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
