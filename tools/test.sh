@@ -8,3 +8,8 @@ bash tools/build.sh build
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure
+
+# The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: any
+# memory error, leak or undefined behaviour fails them.
+bash tools/build.sh build-asan -DQUORVEL_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure -L unit
