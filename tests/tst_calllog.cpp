@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 class CallLogTest : public QObject {
     Q_OBJECT
@@ -11,6 +15,7 @@ private slots:
     void lineAndFileName();
     void callsAppendInOrder();
     void failedWriteLosesNothing();
+    void readOnlyFolderMidRun();
     void linesKeepTheirOwnDay();
     void closingReportsUnwrittenLines();
 };
@@ -21,6 +26,19 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the folder and what it holds refuse writes, or take them again. Root writes through
+// permission bits, so for root the folder and its files are made immutable instead.
+bool setWritable(const QString &folder, bool writable)
+{
+    if (geteuid() != 0)
+        return QFile::setPermissions(folder, writable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      : QFile::ReadOwner | QFile::ExeOwner);
+    QStringList paths{folder};
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        paths << QDir(folder).filePath(name);
+    return QProcess::execute(QStringLiteral("chattr"), QStringList{writable ? "-i" : "+i"} + paths) == 0;
 }
 
 } // namespace
@@ -102,6 +120,26 @@ void CallLogTest::failedWriteLosesNothing()
     QVERIFY(QDir().mkpath(path));
     f.call(QStringLiteral("4"));
     QTRY_COMPARE(f.dialogs.messages.size(), 2);
+}
+
+void CallLogTest::readOnlyFolderMidRun()
+{
+    ConsoleFixture f;
+    const QString path = f.console->callLog().pathFor(f.clock.time.date());
+    f.call(QStringLiteral("1"));
+    f.call(QStringLiteral("2"));
+    if (!setWritable(f.folder.path(), false))
+        QSKIP("this file system cannot make the folder read-only");
+    auto writableAgain = qScopeGuard([&] { setWritable(f.folder.path(), true); }); // even when a check fails
+    for (const char *ticket : {"3", "4", "5"})
+        f.call(QString::fromLatin1(ticket));
+    QTRY_COMPARE(f.dialogs.messages.size(), 1);
+    QTest::qWait(20);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(setWritable(f.folder.path(), true));
+    f.call(QStringLiteral("6"));
+    QCOMPARE(contents(path), QByteArray("08:05:09|1\r\n08:05:09|2\r\n08:05:09|3\r\n08:05:09|4\r\n08:05:09|5\r\n08:05:09|6\r\n"));
+    QCOMPARE(f.sound.played.size(), 6);
 }
 
 void CallLogTest::linesKeepTheirOwnDay()
