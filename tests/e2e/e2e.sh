@@ -1,0 +1,728 @@
+#!/usr/bin/env bash
+# Quorvel end to end: the built program on a real X server (Xvfb with openbox) and a real audio
+# server (a private PulseAudio whose null sink is recorded for the whole run), driven with real
+# key presses and clicks through xdotool, as an attendant would.
+#
+#   bash tests/e2e/e2e.sh <quorvel executable> <folder for screenshots and the recording>
+#
+# One "ok - ..." or "not ok - ..." line per check, "N passed, M failed" at the end, and a
+# non-zero exit when a check fails. Every process it starts is stopped by its id on exit.
+set -uo pipefail
+
+if (($# != 2)); then
+    echo "usage: $0 <quorvel executable> <artifact folder>" >&2
+    exit 2
+fi
+exe=$(readlink -f -- "$1")
+mkdir -p -- "$2" && out=$(cd -- "$2" && pwd)
+
+# ---------------------------------------------------------------------------------------------
+# Results
+
+passed=0
+failed=0
+why=""  # set by a check function to explain a failure
+note="" # set by a check function to report what it measured
+
+pass() {
+    echo "ok - $1"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "not ok - $1"
+    failed=$((failed + 1))
+    [[ -z ${2:-} ]] || echo "#   $2"
+}
+# check "<what>" <command...>: the command decides; it may explain a failure in $why and
+# report its measures in $note.
+check() {
+    local what=$1
+    shift
+    why=""
+    note=""
+    if "$@"; then
+        pass "$what"
+        [[ -z $note ]] || echo "#   $note"
+    else
+        fail "$what" "$why"
+    fi
+}
+# A step the rest cannot do without.
+die() {
+    fail "$1" "${2:-}"
+    exit 1
+}
+# Arithmetic on decimals.
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+
+# ---------------------------------------------------------------------------------------------
+# Processes: all started here, kept by id, stopped by id on the way out (trap EXIT).
+
+run=$(mktemp -d /tmp/quorvel-e2e.XXXXXX)
+chmod 700 "$run"
+declare -A pid=() # running, by name
+declare -A ids=() # every one ever started, for the last look
+
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+dead() { ! alive "$1"; }
+
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
+
+# poll <milliseconds> <command...>: runs the command every 50 ms until it succeeds; fails when
+# the time is up.
+poll() {
+    local deadline=$(($(now_ms) + $1))
+    shift
+    until "$@"; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# launch <name> <output file> <command...>
+launch() {
+    local name=$1 output=$2
+    shift 2
+    "$@" >"$output" 2>>"$run/$name.log" </dev/null &
+    pid[$name]=$!
+    ids[$name]=$!
+}
+
+# Ends one of our processes, politely first, and reaps it.
+stop() {
+    local p=${pid[$1]:-}
+    [[ -n $p ]] || return 0
+    if alive "$p"; then
+        kill -TERM "$p" 2>/dev/null
+        poll 3000 dead "$p" || kill -KILL "$p" 2>/dev/null
+    fi
+    wait "$p" 2>/dev/null
+    unset "pid[$1]"
+}
+
+finish() {
+    local status=$? name left=()
+    trap - EXIT INT TERM HUP
+    for name in quorvel parec pulseaudio openbox xvfb; do
+        stop "$name"
+    done
+    if ((${#ids[@]})); then
+        for name in "${!ids[@]}"; do
+            alive "${ids[$name]}" && left+=("$name")
+        done
+        if ((${#left[@]} == 0)); then
+            pass "the program, Xvfb, openbox, PulseAudio and the recorder are all stopped: nothing is left running"
+        else
+            fail "the program, Xvfb, openbox, PulseAudio and the recorder are all stopped: nothing is left running" \
+                "still running: ${left[*]}"
+        fi
+    fi
+    [[ -s $run/rec.raw ]] && sox -t raw -r 44100 -e signed -b 16 -c 1 "$run/rec.raw" "$out/e2e-recording.wav"
+    cat "$run"/quorvel*.log >"$out/e2e-program.log" 2>/dev/null
+    rm -rf -- "$run"
+    echo "$passed passed, $failed failed"
+    ((failed == 0 && status == 0)) || exit 1
+    exit 0
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
+
+for tool in Xvfb openbox xdotool xprop xwininfo import convert identify pulseaudio pactl parec sox od awk; do
+    command -v "$tool" >/dev/null || die "$tool is installed" "bash tools/setup.sh installs it"
+done
+[[ -x $exe ]] || die "the program $exe exists"
+
+# A private world: its own runtime folder and home, so that no other X or audio server is used.
+export XDG_RUNTIME_DIR=$run HOME=$run/home
+mkdir -m 700 "$HOME"
+export PULSE_SERVER=unix:$run/pulse/native PULSE_CLIENTCONFIG=$run/pulse-client.conf
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY PULSE_SINK QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
+
+# Xvfb picks a free display number itself and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" </dev/null &
+pid[xvfb]=$!
+ids[xvfb]=$!
+launch pulseaudio /dev/null pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=e2e" --load=module-always-sink
+
+display_ready() { [[ -s $run/display ]]; }
+poll 5000 display_ready || die "Xvfb starts" "$(tail -n 3 "$run/xvfb.log")"
+DISPLAY=:$(<"$run/display")
+export DISPLAY
+launch openbox /dev/null openbox
+audio_ready() { pactl info >/dev/null 2>&1; }
+poll 5000 audio_ready || die "PulseAudio starts" "$(tail -n 3 "$run/pulseaudio.log")"
+pactl set-default-sink e2e || die "the null sink is the default output"
+
+# ---------------------------------------------------------------------------------------------
+# The recording: the null sink's monitor, 16-bit mono at 44100 Hz, for the whole run. Places in
+# it are sample numbers; the file's size at a moment gives that moment's place.
+
+rate=44100
+win=2205 # 50 ms: the windows in which loudness is measured
+raw=(-t raw -r "$rate" -e signed -b 16 -c 1)
+rec=$run/rec.raw
+launch parec "$rec" parec --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 -d e2e.monitor
+
+rec_pos() { echo $(($(stat -c %s "$rec") / 2)); }
+seconds() { awk -v n="$1" -v r="$rate" 'BEGIN { printf "%.2f", n / r }'; }
+
+# "<first sample> <RMS>" for each whole 50 ms window from sample $1 to the end of the recording.
+envelope() {
+    local from=$(($1 > 0 ? $1 : 0)) n
+    n=$((($(rec_pos) - from) / win))
+    ((n > 0)) || return 0
+    sox "${raw[@]}" "$rec" -t raw - trim "${from}s" "$((n * win))s" | od -An -v -td2 -w2 |
+        awk -v w="$win" -v from="$from" '{ s += $1 * $1 } NR % w == 0 { printf "%d %.1f\n", from + (NR / w - 1) * w, sqrt(s / w); s = 0 }'
+}
+
+# The window where a sound strikes after sample $1: loud, and half again as loud as the window
+# before it (a decaying chime never grows from one window to the next). Sets $strike.
+strike=""
+find_strike() {
+    strike=$(envelope $(($1 - win)) | awk 'NR == 1 { prev = $2; next } $2 > 300 && $2 > 1.5 * prev { print $1; exit } { prev = $2 }')
+    [[ -n $strike ]]
+}
+# The end of the sound from sample $1 on: just after its last audible window, once 300 ms of
+# digital silence (the null sink's own) follow. Sets $ending.
+ending=""
+find_end() {
+    ending=$(envelope "$1" | awk -v w="$win" '$2 > 1 { last = $1; quiet = 0; next } last && ++quiet == 6 { print last + w; exit }')
+    [[ -n $ending ]]
+}
+# The loudest window between samples $1 and $2.
+loudest() { envelope "$1" | awk -v to="$2" '$1 < to && $2 > max { max = $2 } END { print max + 0 }'; }
+# RMS (of full scale) between samples $1 and $1 + $2 within the band $3 ("low-high" in Hz):
+# a steep band pass (20 Hz transitions) tells E5 (659 Hz) from C5 (523 Hz). Waits for the
+# recording to reach the end of the stretch.
+recorded_to() { (($(rec_pos) >= $1)); }
+band() {
+    poll 3000 recorded_to $(($1 + $2))
+    sox "${raw[@]}" "$rec" -n trim "${1}s" "${2}s" sinc -t 20 "$3" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+c5=500-546
+e5=630-690
+
+# ---------------------------------------------------------------------------------------------
+# Windows and pictures
+
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+poll 5000 wm_ready || die "openbox starts" "$(tail -n 3 "$run/openbox.log")"
+
+found=""
+# The mapped window titled exactly $1, of the kind $2 (normal or dialog). Sets $found.
+find_window() {
+    local id
+    found=""
+    for id in $(xdotool search --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id") == "$1" ]] || continue
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG; then
+            [[ $2 == dialog ]] && found=$id
+        else
+            [[ $2 == normal ]] && found=$id
+        fi
+    done
+    [[ -n $found ]]
+}
+no_window() { ! find_window "$@"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+gone() { ! viewable "$1"; }
+# The program's pop-up (override-redirect) windows on show: menus, context menus.
+popups() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null); do
+        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id"
+    done
+}
+no_popup() { [[ -z $(popups) ]]; }
+popup_count_is() { (($(popups | wc -l) == $1)); }
+above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above "$1"; }
+active_is() { (($(xdotool getactivewindow 2>/dev/null || echo 0) == $1)); }
+
+# Sets gx gy gw gh to the window's place and size on the screen.
+geometry() {
+    local info
+    info=$(xwininfo -id "$1") || return 1
+    gx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    gy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    gw=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    gh=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+}
+# The window manager's frame around a client window.
+frame_of() {
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+    while parent=$(xwininfo -children -id "$id" | awk '/Parent window id/ { print $4 }') && ((parent != root)); do
+        id=$parent
+    done
+    echo "$id"
+}
+# A real click on the close button at the right end of a window's title bar.
+click_close_button() {
+    local top
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '{ print $4 + 0 }')
+    geometry "$(frame_of "$1")"
+    xdotool mousemove $((gx + gw - 12)) $((gy + top / 2)) click 1
+}
+
+# count <picture> <WxH+X+Y> <colour>: how many pixels of exactly that colour the rectangle has.
+count() { convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+pixel() { convert "$1" -format "%[hex:p{$2}]" info:; }
+navy='#003366'
+amber='#FFCC00'
+# Inside the panel's boxes at its first size (1001 x 514), three pixels in from each border:
+# the current call, then the three "Anteriores" boxes from the top.
+box_current=619x291+43+155
+box_before1=251x115+707+59
+box_before2=251x115+707+195
+box_before3=251x115+707+331
+# Pictures the panel $1 into $2 until the big box carries digits (the first paint may lag the map).
+shot_with_digits() {
+    import -window "$1" "$2" 2>/dev/null && (($(count "$2" "$box_current" "$amber") > 3000))
+}
+
+# ink_runs <picture> <W> <H> <X> <Y> <x|y> <gap>: within the rectangle, the centres of the runs
+# of columns (x) or rows (y) that hold dark text, split where more than <gap> have none; in the
+# picture's coordinates. The titles of a menu bar, the items of a menu.
+ink_runs() {
+    local size=$2x1! field=1 offset=$4
+    [[ $6 == x ]] || {
+        size=1x$3!
+        field=2
+        offset=$5
+    }
+    convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray -threshold 50% -negate -scale "$size" -threshold 0 txt:- |
+        awk -F'[,:]' -v f="$field" -v gap="$7" -v offset="$offset" '
+            NR > 1 && /#FFFFFF/ { p = $f; if (n && p - last > gap) { print offset + int((first + last) / 2); n = 0 }
+                                  if (!n) first = p; n = 1; last = p }
+            END { if (n) print offset + int((first + last) / 2) }'
+}
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+log_text() { cat "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
+log_has() { grep -q "|$1"$'\r$' "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
+
+# start_program <folder> [logo]: a copy of the program in that folder (with the logo as
+# LOGO.JPG), started there. Sets $app, $qpid and, once its console is mapped, $console.
+start_program() {
+    app=$1
+    mkdir -p "$app"
+    cp "$exe" "$app/quorvel"
+    [[ -z ${2:-} ]] || cp "$2" "$app/LOGO.JPG"
+    (cd "$app" && exec ./quorvel) >>"$run/quorvel.log" 2>&1 </dev/null &
+    pid[quorvel]=$!
+    ids[quorvel-$!]=$!
+    qpid=$!
+    poll 10000 find_window "Quorvel - 1.1.6" normal && console=$found
+}
+
+# Gives the keyboard to the console: it should have it already; else a click in the number
+# field, as the attendant would.
+focus_console() {
+    poll 1000 active_is "$console" && return 0
+    xdotool mousemove --window "$console" 300 $((menubar + 40)) click 1
+    poll 2000 active_is "$console"
+}
+
+# Moves the console below the panel's place, so that pictures of the panel are whole.
+console_low() { geometry "$(frame_of "$console")" && ((gy > 830)); }
+move_console_down() {
+    xdotool windowmove "$console" 593 900
+    poll 2000 console_low
+}
+
+# Closes the console with its close button; the program must end with status 0 within 2 s.
+close_console_checked() {
+    local start status
+    start=$(now_ms)
+    click_close_button "$console"
+    if ! poll 2000 dead "$qpid"; then
+        why="still running $(($(now_ms) - start)) ms after the click"
+        stop quorvel
+        return 1
+    fi
+    wait "$qpid"
+    status=$?
+    unset "pid[quorvel]"
+    why="exit status $status"
+    note="ended $(($(now_ms) - start)) ms after the click"
+    ((status == 0))
+}
+
+# =============================================================================================
+# Start-up
+
+recording_flows() { (($(rec_pos) > rate * 6 / 10)); }
+start_program "$run/app" || die "the console window is mapped" "no window titled 'Quorvel - 1.1.6'; see e2e-program.log"
+pass "the console window is mapped, titled exactly \"Quorvel - 1.1.6\""
+geometry "$console"
+menubar=$((gh - 85)) # the console's client area is 85 px high below its menu bar
+
+check "the console stays on top: _NET_WM_STATE carries _NET_WM_STATE_ABOVE" poll 2000 above "$console"
+check "no panel window is mapped at start-up" no_window Quorvel normal
+check "the console has the keyboard focus" poll 2000 active_is "$console"
+move_console_down || die "the console can be moved out of the panel's way"
+
+# The null sink reaches the recording only some time after the recorder connects; no call is
+# made before the recording flows.
+poll 8000 recording_flows || die "the recording of the null sink flows" "$(tail -n 3 "$run/parec.log")"
+
+# =============================================================================================
+# A call: 4, 2, Enter
+
+silent_before=$(loudest $(($(rec_pos) - rate / 2)) "$(rec_pos)")
+day=$(date +%Y%m%d)
+before=$(date +%H:%M:%S)
+xdotool key 4 2
+k42=$(rec_pos)
+xdotool key Return
+poll 5000 find_window Quorvel normal || die "4, 2, Enter maps the panel window"
+panel=$found
+geometry "$panel"
+after=$(date +%H:%M:%S)
+check "4, 2, Enter maps the panel window at 1001 x 514" test "${gw}x$gh" = 1001x514
+check "the console keeps the keyboard focus when the panel appears" active_is "$console"
+
+panel_shows_42() {
+    if ! poll 3000 shot_with_digits "$panel" "$out/e2e-panel.png"; then
+        why="no amber digits in the big box of e2e-panel.png"
+        return 1
+    fi
+    local p=$out/e2e-panel.png n_navy n_amber corners before
+    n_navy=$(count "$p" "$box_current" "$navy")
+    n_amber=$(count "$p" "$box_current" "$amber")
+    corners="$(pixel "$p" 45,157) $(pixel "$p" 660,157) $(pixel "$p" 45,445) $(pixel "$p" 660,445)"
+    before="$(count "$p" "$box_before1" "$amber") $(count "$p" "$box_before2" "$amber") $(count "$p" "$box_before3" "$amber")"
+    why="big box: $n_navy navy, $n_amber amber pixels; corners $corners; amber in the Anteriores boxes: $before"
+    ((n_navy > 100000 && n_amber > 3000)) && [[ $corners == "003366 003366 003366 003366" && $before == "0 0 0" ]]
+}
+check "the panel shows amber digits (#FFCC00) in the navy (#003366) big box, the Anteriores boxes empty" panel_shows_42
+import -window "$console" "$out/e2e-console.png"
+
+log_one_line_42() {
+    local name text
+    name=$(cd "$app" && ls QUORVEL_LOG_*.TXT 2>/dev/null)
+    text=$(log_text | od -c | head -n 2 | tr -s " \n" " ")
+    why="files: ${name:-none}; content: $text"
+    # The file of the day of the call (the day may turn while the call is made).
+    [[ $name == "QUORVEL_LOG_$day.TXT" || $name == "QUORVEL_LOG_$(date +%Y%m%d).TXT" ]] || return 1
+    (($(log_text | grep -c '') == 1)) || return 1
+    (($(grep -c $'^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]|42\r$' "$app/$name") == 1)) || return 1
+    local time
+    time=$(log_text | cut -c1-8)
+    [[ ! $time < $before && ! $time > $after ]] || [[ $after < $before ]] # midnight
+}
+check "the day's log has exactly one line, hh:mm:ss|42 CR LF, at the time of the call" poll 2000 log_one_line_42
+
+poll 1500 find_strike "$k42"
+o42=$strike
+call_chime_starts() {
+    why="loudest before the call: $silent_before; sound from the key press: $( [[ -n $o42 ]] && seconds $((o42 - k42)) || echo none) s"
+    note=$why
+    [[ -n $o42 ]] && holds "$silent_before <= 1" && ((o42 - k42 <= rate / 2))
+}
+check "the call chime starts within 0.5 s of Enter, out of silence" call_chime_starts
+# The chime of a call: E5 (659 Hz) alone for its first 0.65 s, then C5 (523 Hz) rings; 2.67 s.
+is_call_chime() {
+    [[ -n $1 ]] || return 1
+    local a b c d
+    poll 5000 find_end "$1" || {
+        why="no end of the sound within 5 s"
+        return 1
+    }
+    a=$(band $(($1 + rate / 10)) $((rate * 4 / 10)) $e5)
+    b=$(band $(($1 + rate / 10)) $((rate * 4 / 10)) $c5)
+    c=$(band $(($1 + rate * 8 / 10)) $((rate * 4 / 10)) $c5)
+    d=$(band $(($1 + rate * 8 / 10)) $((rate * 4 / 10)) $e5)
+    why="E5/C5 at 0.1-0.5 s: $a/$b; C5/E5 at 0.8-1.2 s: $c/$d; length $([[ -n $ending ]] && seconds $((ending - $1))) s"
+    note=$why
+    [[ -n $ending ]] && holds "$a > 3 * $b && $c > 3 * $d" && ((ending - $1 > rate * 255 / 100 && ending - $1 < rate * 285 / 100))
+}
+check "the recording holds the call chime: E5 then C5, ringing 2.7 s" is_call_chime "$o42"
+
+# =============================================================================================
+# Alt+R: the repeat chime, and no new log line
+
+focus_console
+kR=$(rec_pos)
+xdotool key alt+r
+repeat_chime() {
+    poll 1500 find_strike "$kR" || {
+        why="no sound within 1.5 s"
+        return 1
+    }
+    poll 4000 find_end "$strike"
+    why="starts $(seconds $((strike - kR))) s after the key, lasts $([[ -n $ending ]] && seconds $((ending - strike))) s"
+    note=$why
+    # The repeat chime lasts 1.28 s; the call chime 2.67 s.
+    ((strike - kR <= rate / 2)) && [[ -n $ending ]] && ((ending - strike > rate * 115 / 100 && ending - strike < rate * 145 / 100))
+}
+check "Alt+R plays the repeat chime (1.3 s) within 0.5 s" repeat_chime
+check "Alt+R writes nothing to the log: still one line" test "$(log_text | grep -c '')" = 1
+
+# =============================================================================================
+# A call cuts the chime still playing: 43, then 44 one second into the chime of 43.
+#
+# One second in, the chime of 43 rings its second note, C5, at about a third of its peak. A cut
+# means that from the moment the chime of 44 strikes, the recording holds that chime alone: its
+# E5 with no C5 under it until its own C5 comes at 0.65 s. Were the two mixed, the C5 of 43
+# would ring on under the new E5 at about 0.3 of its level (both decay alike, 0.35 s apart), so
+# the C5/E5 ratio in the 0.45 s after the strike is about 0.3 when mixed and near 0.02 when cut;
+# 0.1 lies safely between. A chime that starts late or is queued behind the first fails the
+# 0.5 s start; one cut short or played twice fails its length, counted from the call of 44.
+
+k43=$(rec_pos)
+xdotool key 4 3 Return
+poll 1500 find_strike "$k43"
+o43=$strike
+[[ -n $o43 ]] || die "calling 43 plays its chime"
+second_note_rings() { (($(rec_pos) >= o43 + rate)); }
+poll 3000 second_note_rings
+xdotool key 4 4
+k44=$(rec_pos)
+xdotool key Return
+o44=""
+poll 1500 find_strike "$k44" && o44=$strike
+new_chime_on_time() {
+    [[ -n $o44 ]] || {
+        why="no new strike within 1.5 s of Enter"
+        return 1
+    }
+    local ringing
+    ringing=$(loudest $((o44 - win)) "$o44")
+    why="43 ringing at $ringing RMS just before; 44 struck $(seconds $((o44 - k44))) s after Enter ($(seconds $((k44 - o43))) s into 43)"
+    note=$why
+    holds "$ringing > 1000" && ((o44 - k44 <= rate / 2))
+}
+check "calling 44 one second into the chime of 43 strikes a new chime within 0.5 s" new_chime_on_time
+old_chime_cut() {
+    [[ -n $o44 ]] || return 1
+    local low high
+    low=$(band $((o44 + win)) $((rate * 45 / 100)) $c5)
+    high=$(band $((o44 + win)) $((rate * 45 / 100)) $e5)
+    why="C5 $low, E5 $high: ratio $(calc "$low / $high")"
+    note=$why
+    holds "$high > 0.05 && $low < 0.1 * $high"
+}
+check "the chime of 43 stops where the chime of 44 starts: a fresh E5 with no C5 of 43 under it" old_chime_cut
+sound_ends_after_44() {
+    [[ -n $o44 ]] || return 1
+    poll 5000 find_end "$o44"
+    why="sound ends $([[ -n $ending ]] && seconds $((ending - o44))) s after the strike of 44"
+    note=$why
+    [[ -n $ending ]] && ((ending - o44 > rate * 255 / 100 && ending - o44 < rate * 285 / 100))
+}
+check "the sound ends one chime (2.7 s) after the call of 44, not after the call of 43" sound_ends_after_44
+log_in_order() {
+    why="log: $(log_text | tr -d '\r' | tr '\n' ' ')"
+    [[ $(log_text | cut -d'|' -f2 | tr -d '\r' | tr '\n' ' ') == "42 43 44 " ]]
+}
+check "the log has one line per call, in order: 42, 43, 44" log_in_order
+
+# =============================================================================================
+# Stay on top: Ctrl+N, then Configurações > Sobreposição > Sim with the mouse
+
+focus_console
+xdotool key ctrl+n
+ctrl_n() {
+    poll 2000 not_above "$console" || return 1
+    why="the console window was replaced or unmapped"
+    viewable "$console"
+}
+check "Ctrl+N drops _NET_WM_STATE_ABOVE from the console, same window, still mapped" ctrl_n
+
+# The menus are found by their pictures: the titles and items are runs of text, and the menu
+# tree gives their order (Configurações is the third title; Sobreposição its third item, under
+# Som and Visualização; Sim the first item of that).
+menu_sim() {
+    local titles items pop sub
+    import -window "$console" "$run/console.png"
+    geometry "$console"
+    mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
+    why="menu titles at x = ${titles[*]}"
+    ((${#titles[@]} == 3)) || return 1
+    xdotool mousemove --window "$console" "${titles[2]}" $((menubar / 2)) click 1
+    poll 2000 popup_count_is 1 || return 1
+    pop=$(popups)
+    geometry "$pop"
+    import -window "$pop" "$run/configuracoes.png"
+    # Three pixels in from the menu's border.
+    mapfile -t items < <(ink_runs "$run/configuracoes.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
+    why="Configurações items at y = ${items[*]}"
+    ((${#items[@]} >= 3)) || return 1
+    xdotool mousemove --window "$pop" $((gw / 2)) "${items[2]}" click 1
+    why="the submenu Sobreposição did not open"
+    poll 2000 popup_count_is 2 || return 1
+    sub=$(popups | grep -vx "$pop")
+    geometry "$sub"
+    import -window "$sub" "$run/sobreposicao.png"
+    mapfile -t items < <(ink_runs "$run/sobreposicao.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
+    why="Sobreposição items at y = ${items[*]}"
+    ((${#items[@]} == 2)) || return 1
+    # A picture of the console with both menus open, for the record.
+    import -window root "$run/menu.png"
+    geometry "$(frame_of "$console")"
+    local x0=$gx y0=$gy
+    geometry "$sub"
+    convert "$run/menu.png" -crop "$((gx + gw - x0))x$((1080 - y0))+$x0+$y0" +repage "$out/e2e-menu.png"
+    xdotool mousemove --window "$sub" $((gw / 2)) "${items[0]}" click 1
+    why="the menus did not close"
+    poll 2000 no_popup || return 1
+    why="_NET_WM_STATE_ABOVE did not come back"
+    poll 2000 above "$console"
+}
+check "Configurações > Sobreposição > Sim, clicked, puts _NET_WM_STATE_ABOVE back" menu_sim
+
+# =============================================================================================
+# A right click on the number field: a message, and no context menu
+
+xdotool mousemove --window "$console" 364 $((menubar + 40)) click 3
+message=""
+right_click_message() {
+    poll 3000 find_window Quorvel dialog || {
+        why="no dialog titled 'Quorvel' mapped"
+        return 1
+    }
+    message=$found
+    import -window "$(frame_of "$message")" "$out/e2e-message.png"
+    why="_NET_WM_STATE: $(xprop -id "$message" _NET_WM_STATE)"
+    xprop -id "$message" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL
+}
+check "a right click on the number field shows a modal message box titled \"Quorvel\" (e2e-message.png)" right_click_message
+check "the right click opens no context menu" no_popup
+if [[ -n $message ]]; then
+    poll 1000 active_is "$message"
+    xdotool key Escape
+    check "Escape closes the message box" poll 2000 gone "$message"
+    check "no context menu follows the message box" no_popup
+fi
+
+# =============================================================================================
+# The panel's close button, then Ctrl+R and Enter bring the tickets back
+
+click_close_button "$panel"
+check "a click on the panel's close button unmaps it" poll 3000 gone "$panel"
+focus_console
+xdotool key ctrl+r
+restore_question() {
+    poll 3000 find_window Quorvel dialog || {
+        why="no dialog titled 'Quorvel' mapped"
+        return 1
+    }
+    local question=$found
+    import -window "$(frame_of "$question")" "$out/e2e-restore.png"
+    poll 1000 active_is "$question"
+    xdotool key Return
+    why="the question stayed open"
+    poll 2000 gone "$question"
+}
+check "Ctrl+R asks to restore (e2e-restore.png), and Enter answers it" restore_question
+panel_restored() {
+    poll 3000 find_window Quorvel normal || {
+        why="no panel window mapped"
+        return 1
+    }
+    panel=$found
+    poll 3000 shot_with_digits "$panel" "$out/e2e-panel-restored.png" || {
+        why="no amber digits in the big box of e2e-panel-restored.png"
+        return 1
+    }
+    local p=$out/e2e-panel-restored.png a b c
+    a=$(count "$p" "$box_before1" "$amber")
+    b=$(count "$p" "$box_before2" "$amber")
+    c=$(count "$p" "$box_before3" "$amber")
+    why="amber pixels in the Anteriores boxes: $a, $b, $c"
+    ((a > 300 && b > 300 && c == 0))
+}
+check "the panel is mapped again with 44 and, before it, 43 and 42 (amber digits, the third box empty)" panel_restored
+
+# =============================================================================================
+# Closing the console ends the program
+
+check "closing the console with its close button ends the program with status 0 within 2 s" close_console_checked
+check "no window of the program is left" test -z "$(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null)"
+
+# =============================================================================================
+# Hostile logos: a JPEG that declares 60000 x 60000 pixels and a truncated one, as LOGO.JPG.
+
+# The offset of a baseline JPEG's frame header marker (FF C0), found by walking its segments.
+sof0_offset() {
+    local -a b
+    read -ra b <<<"$(od -An -v -tu1 -w1000000 "$1")"
+    local i=2
+    while ((i + 3 < ${#b[@]} && b[i] == 255)); do
+        ((b[i + 1] == 192)) && {
+            echo "$i"
+            return 0
+        }
+        i=$((i + 2 + b[i + 2] * 256 + b[i + 3]))
+    done
+    return 1
+}
+
+logos=$run/logos
+mkdir "$logos"
+convert -size 300x200 xc:red "$logos/red.jpg"
+sof=$(sof0_offset "$logos/red.jpg") || die "the test logo has a baseline frame header"
+cp "$logos/red.jpg" "$logos/huge.jpg"
+# Height at +5 and width at +7, big-endian: 60000 = 0xEA60.
+printf '\xea\x60\xea\x60' | dd of="$logos/huge.jpg" bs=1 seek=$((sof + 5)) conv=notrunc status=none
+[[ $(identify -ping -format '%wx%h' "$logos/huge.jpg" 2>/dev/null) == 60000x60000 ]] ||
+    die "the hostile logo declares 60000 x 60000"
+head -c $(($(stat -c %s "$logos/red.jpg") / 2)) "$logos/red.jpg" >"$logos/truncated.jpg"
+
+hostile() {
+    local name=$1 what=$2
+    start_program "$run/$name" "$logos/$3" || {
+        fail "$what: the console opens" "no console window"
+        return
+    }
+    geometry "$console"
+    menubar=$((gh - 85))
+    move_console_down
+    focus_console
+    xdotool key 7 Return
+    opens() {
+        poll 10000 find_window Quorvel normal || {
+            why="no panel within 10 s"
+            return 1
+        }
+        panel=$found
+        poll 3000 shot_with_digits "$panel" "$out/e2e-panel-$name.png" || {
+            why="no amber digits in e2e-panel-$name.png"
+            return 1
+        }
+    }
+    check "$what: a call opens the panel with the ticket drawn (e2e-panel-$name.png)" opens
+    responsive() {
+        why="no log line for 7"
+        poll 3000 log_has 7 || return 1
+        focus_console
+        xdotool key ctrl+n
+        why="Ctrl+N did not take effect"
+        poll 2000 not_above "$console" || return 1
+        local peak
+        peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$qpid/status")
+        why="peak memory $((peak / 1024)) MB"
+        note=$why
+        ((peak < 400 * 1024))
+    }
+    check "$what: the program keeps responding (the call is logged, Ctrl+N works, memory stays under 400 MB)" responsive
+    check "$what: closing the console ends the program with status 0 within 2 s" close_console_checked
+}
+hostile logo-huge "LOGO.JPG declaring 60000 x 60000" huge.jpg
+hostile logo-truncated "a truncated LOGO.JPG" truncated.jpg
