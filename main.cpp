@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
+#include "platform/speech.h"
 
 #include <QApplication>
 
@@ -14,8 +15,10 @@ int main(int argc, char *argv[])
 
     quorvel::QtDialogs dialogs;
     quorvel::SystemClock clock;
+    quorvel::Speech speech;
     quorvel::AudioSinkOutput sound({quorvel::chime::callSet1, quorvel::chime::repeatSet1, quorvel::chime::callSet2,
-                                    quorvel::chime::repeatSet2});
+                                    quorvel::chime::repeatSet2},
+                                   &speech);
     frmMain console({dialogs, clock, sound, quorvel::executableFolder()});
     console.show();
     return QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include "console/chimes.h"
 #include "console/frmmain.h"
+#include "console/numberwords.h"
 #include "console/ticketfield.h"
 #include "console/ticketnumber.h"
 #include "platform/dialogs.h"
@@ -45,8 +46,9 @@ void frmMain::cmdProximo_Click()
 
 void frmMain::cmdRepetir_Click(int /*Index*/)
 {
-    if (!frmSenhas_->txtSenha->text().isEmpty())
-        m_services.sound.play(chime::repeat(Som1->isChecked()));
+    const QString current = frmSenhas_->txtSenha->text();
+    if (!current.isEmpty())
+        m_services.sound.play(chime::repeat(Som1->isChecked()), spoken(current));
     finalStep();
 }
 
@@ -72,7 +74,12 @@ void frmMain::callTicket()
 
     cancSenha->setEnabled(!panel.txtSenha4->text().isEmpty());
     m_log.append(txtSenha->text());
-    m_services.sound.play(chime::call(Som1->isChecked()));
+    m_services.sound.play(chime::call(Som1->isChecked()), spoken(txtSenha->text()));
+}
+
+QString frmMain::spoken(const QString &ticket) const
+{
+    return VozSim1->isChecked() ? announcement(ticket) : QString();
 }
 
 void frmMain::finalStep()

@@ -4,6 +4,7 @@
 #include "console/ticketfield.h"
 #include "platform/appinfo.h"
 #include "platform/dialogs.h"
+#include "platform/soundoutput.h"
 #include "platform/topmost.h"
 
 #include <QCloseEvent>
@@ -88,6 +89,9 @@ const MenuDef menuTree[] = {
     {2, "sobreposicao1",&frmMain::sobreposicao1, nullptr,             "Sobreposição",                    nullptr,   true,  false, nullptr},
     {3, "Sim1",         nullptr,                 &frmMain::Sim1,      "Sim",                             nullptr,   true,  true,  &frmMain::Sim1_Click},
     {3, "Nao1",         nullptr,                 &frmMain::Nao1,      "Não",                             "Ctrl+N",  true,  true,  &frmMain::Nao1_Click},
+    {2, "voz1",         &frmMain::voz1,          nullptr,             "Voz",                             nullptr,   true,  false, nullptr},
+    {3, "VozSim1",      nullptr,                 &frmMain::VozSim1,   "Sim",                             nullptr,   true,  true,  &frmMain::VozSim1_Click},
+    {3, "VozNao1",      nullptr,                 &frmMain::VozNao1,   "Não",                             nullptr,   true,  true,  &frmMain::VozNao1_Click},
 };
 
 } // namespace
@@ -220,6 +224,8 @@ void frmMain::Form_Load()
     Nao1->setChecked(false);
     slim1->setChecked(true);
     box1->setChecked(false);
+    VozSim1->setChecked(false);
+    VozNao1->setChecked(true);
     setTextColour(Label1, QPalette::WindowText, navy);
     setTextColour(txtSenha, QPalette::Base, navy);
     setTextColour(txtSenha, QPalette::Text, amber);
@@ -266,6 +272,20 @@ void frmMain::Nao1_Click()
     SetAlwaysOnTop(false);
     Sim1->setChecked(false);
     Nao1->setChecked(true);
+}
+
+// The voice that announces each call after its chime.
+void frmMain::VozSim1_Click()
+{
+    m_services.sound.prepareSpeech();
+    VozSim1->setChecked(true);
+    VozNao1->setChecked(false);
+}
+
+void frmMain::VozNao1_Click()
+{
+    VozSim1->setChecked(false);
+    VozNao1->setChecked(true);
 }
 
 void frmMain::Som1_Click()

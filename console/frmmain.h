@@ -68,6 +68,9 @@ public:
     QMenu *sobreposicao1 = nullptr;
     QAction *Sim1 = nullptr;
     QAction *Nao1 = nullptr;
+    QMenu *voz1 = nullptr;
+    QAction *VozSim1 = nullptr;
+    QAction *VozNao1 = nullptr;
 
     // The display panel, created on first reference.
     quorvel::LazyWindow<frmSenhas> frmSenhas_;
@@ -99,6 +102,8 @@ public:
     void box1_Click();
     void Sim1_Click();
     void Nao1_Click();
+    void VozSim1_Click();
+    void VozNao1_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -113,6 +118,7 @@ private:
     void showPanel();
     void callTicket();
     void finalStep();
+    QString spoken(const QString &ticket) const;
     void applyViewMode(const quorvel::console::ViewMode &mode);
     void setOuterSize(QSize twips);
 

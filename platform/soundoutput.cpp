@@ -1,6 +1,7 @@
 #include "soundoutput.h"
 
 #include "resources.h"
+#include "speech.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -11,19 +12,30 @@ namespace quorvel {
 
 namespace {
 
-QAudioFormat formatOf(const Wave &wave)
+QAudioFormat formatOf(int channels, int sampleRate, int bitsPerSample)
 {
     QAudioFormat format;
-    format.setChannelCount(wave.channels);
-    format.setSampleRate(wave.sampleRate);
-    format.setSampleFormat(wave.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    format.setChannelCount(channels);
+    format.setSampleRate(sampleRate);
+    format.setSampleFormat(bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
     return format;
 }
 
+constexpr int pauseMilliseconds = 150;
+
 } // namespace
 
-AudioSinkOutput::AudioSinkOutput(std::initializer_list<int> waveIds, QObject *parent)
+QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int sampleRate)
+{
+    QByteArray samples = toPcm16(chime, sampleRate);
+    samples.append(QByteArray(qsizetype(sampleRate) * pauseMilliseconds / 1000 * 2, '\0'));
+    samples.append(speech);
+    return samples;
+}
+
+AudioSinkOutput::AudioSinkOutput(std::initializer_list<int> waveIds, Speech *speech, QObject *parent)
     : QObject(parent)
+    , m_speech(speech)
 {
     for (int id : waveIds) {
         if (auto wave = parseWave(resourceBytes(QStringLiteral("WAVE"), id)))
@@ -45,19 +57,36 @@ void AudioSinkOutput::stop()
     m_buffer.close();
 }
 
-void AudioSinkOutput::play(int waveId)
+void AudioSinkOutput::play(int waveId, const QString &speech)
 {
     stop();
-    const auto wave = m_waves.find(waveId);
-    if (wave == m_waves.end())
+    const auto found = m_waves.find(waveId);
+    if (found == m_waves.end())
         return;
+    const Wave &chime = found->second;
+    // Said only when there is a voice; without one the chime plays alone, as always.
+    const QByteArray words = m_speech && !speech.isEmpty() ? m_speech->synthesize(speech) : QByteArray();
+    if (words.isEmpty())
+        start(chime.samples, formatOf(chime.channels, chime.sampleRate, chime.bitsPerSample));
+    else
+        start(chimeThenSpeech(chime, words, m_speech->sampleRate()), formatOf(1, m_speech->sampleRate(), 16));
+}
+
+void AudioSinkOutput::prepareSpeech()
+{
+    if (m_speech)
+        m_speech->prepare();
+}
+
+void AudioSinkOutput::start(const QByteArray &samples, const QAudioFormat &format)
+{
     // Asked anew each time: an audio server that went away may be back.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
     // A new sink for every sound: restarting one sink shrinks its buffer and the sound breaks up.
-    m_sink = std::make_unique<QAudioSink>(device, formatOf(wave->second));
-    m_buffer.setData(wave->second.samples);
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    m_buffer.setData(samples);
     m_buffer.open(QIODevice::ReadOnly);
     m_sink->start(&m_buffer);
 }

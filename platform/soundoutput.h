@@ -7,17 +7,27 @@
 #include <map>
 #include <memory>
 
+class QAudioFormat;
 class QAudioSink;
 
 namespace quorvel {
+
+class Speech;
 
 // Plays the WAVE resources embedded in the executable, by id, without waiting for the end.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Starts the sound and returns at once; a sound still playing is cut off.
-    virtual void play(int waveId) = 0;
+    // Starts the chime, followed by `speech` said aloud when it is not empty, and returns at
+    // once. Whatever is still playing, chime or speech, is cut off.
+    virtual void play(int waveId, const QString &speech = {}) = 0;
+    // Gets the voice ready in the background, ahead of the first call that speaks.
+    virtual void prepareSpeech() = 0;
 };
+
+// The chime and the speech as one stream of 16-bit mono samples at the speech's rate, with a
+// short pause between them, so that one stop cuts both.
+QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int sampleRate);
 
 // The real output: one audio sink per sound over the resource's samples. Without an audio
 // device it stays silent.
@@ -25,13 +35,18 @@ class AudioSinkOutput final : public QObject, public SoundOutput {
     Q_OBJECT
 public:
     // Loads the given resources once; they stay in memory for the life of the output.
-    explicit AudioSinkOutput(std::initializer_list<int> waveIds, QObject *parent = nullptr);
+    // `speech` may be null: then nothing is ever said.
+    explicit AudioSinkOutput(std::initializer_list<int> waveIds, Speech *speech = nullptr, QObject *parent = nullptr);
     ~AudioSinkOutput() override;
 
-    void play(int waveId) override;
+    void play(int waveId, const QString &speech = {}) override;
+    void prepareSpeech() override;
 
 private:
     void stop();
+    void start(const QByteArray &samples, const QAudioFormat &format);
+
+    Speech *m_speech;
 
     std::map<int, Wave> m_waves;
     QBuffer m_buffer;

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -47,6 +49,30 @@ std::optional<Wave> parseWave(const QByteArray &image)
         at = body + size + (size & 1); // chunks are padded to even sizes
     }
     return std::nullopt;
+}
+
+QByteArray toPcm16(const Wave &wave, int sampleRate)
+{
+    const int bytes = wave.bitsPerSample / 8;
+    const int frame = bytes * wave.channels;
+    if (frame <= 0 || wave.sampleRate <= 0 || sampleRate <= 0)
+        return {};
+    const qsizetype frames = wave.samples.size() / frame;
+    auto sampleAt = [&](qsizetype i) -> double {
+        const char *at = wave.samples.constData() + i * frame;
+        return bytes == 1 ? (quint8(*at) - 128) * 256.0 : double(qFromLittleEndian<qint16>(at));
+    };
+    const qsizetype outFrames = frames * sampleRate / wave.sampleRate;
+    QByteArray out(outFrames * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < outFrames; ++i) {
+        const double position = double(i) * wave.sampleRate / sampleRate;
+        const qsizetype left = qsizetype(position);
+        const qsizetype right = std::min(left + 1, frames - 1);
+        const double fraction = position - double(left);
+        const double value = sampleAt(left) * (1 - fraction) + sampleAt(right) * fraction;
+        qToLittleEndian(qint16(std::clamp(value, -32768.0, 32767.0)), out.data() + 2 * i);
+    }
+    return out;
 }
 
 } // namespace quorvel

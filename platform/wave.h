@@ -15,4 +15,7 @@ struct Wave {
 
 std::optional<Wave> parseWave(const QByteArray &image);
 
+// The wave's first channel as 16-bit samples at another rate, by linear interpolation.
+QByteArray toPcm16(const Wave &wave, int sampleRate);
+
 } // namespace quorvel

@@ -38,6 +38,13 @@ public:
 
 class RecordingSound final : public quorvel::SoundOutput {
 public:
-    void play(int waveId) override { played.append(waveId); }
+    void play(int waveId, const QString &speech) override
+    {
+        played.append(waveId);
+        spoken.append(speech);
+    }
+    void prepareSpeech() override { ++prepared; }
     QList<int> played;
+    QStringList spoken; // what was to be said after each chime; empty when nothing
+    int prepared = 0;
 };

@@ -111,6 +111,9 @@ void ConsoleTest::menuTree()
                        "  Sobreposição",
                        "    Sim",
                        "    Não [Ctrl+N]",
+                       "  Voz",
+                       "    Sim",
+                       "    Não",
                    }));
 }
 

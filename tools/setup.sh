@@ -7,6 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-multimedia-dev
+    # the voice: espeak-ng's library, its pt-BR voice data and its header
+    libespeak-ng1 espeak-ng-data libespeak-ng-dev
     # fonts: "Arial" resolves to the metric-compatible Liberation Sans
     fonts-liberation
     # real windows and screenshots
