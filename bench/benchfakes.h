@@ -28,17 +28,15 @@ public:
     QString lastMessage;
 };
 
-// Silent: counts the chimes asked for and remembers the last one. No `override`: whichever
-// of these the output's interface declares is the one taken, with or without the speech.
+// Silent: counts the chimes asked for and remembers the last one.
 class CountingSound final : public quorvel::SoundOutput {
 public:
-    void play(int waveId)
+    void play(int waveId, const QString &) override
     {
         ++played;
         last = waveId;
     }
-    void play(int waveId, const QString &) { play(waveId); }
-    void prepareSpeech() {}
+    void prepareSpeech() override {}
     int played = 0;
     int last = 0;
 };

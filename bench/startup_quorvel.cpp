@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
+#include "platform/speech.h"
 
 #include <QApplication>
 
@@ -20,8 +21,10 @@ int main(int argc, char *argv[])
 
     quorvel::QtDialogs dialogs;
     quorvel::SystemClock clock;
+    quorvel::Speech speech;
     quorvel::AudioSinkOutput sound({quorvel::chime::callSet1, quorvel::chime::repeatSet1, quorvel::chime::callSet2,
-                                    quorvel::chime::repeatSet2});
+                                    quorvel::chime::repeatSet2},
+                                   &speech);
     bench::phase("chimes loaded");
     frmMain console({dialogs, clock, sound, quorvel::executableFolder()});
     bench::phase("frmMain built (panel loaded, hidden)");
