@@ -76,6 +76,7 @@ const MenuDef menuTree[] = {
     {2, "Limpar1",      nullptr,                 &frmMain::Limpar1,   "Limpar",                          "Ctrl+L",  true,  false, &frmMain::Limpar1_Click},
     {2, "cancSenha",    nullptr,                 &frmMain::cancSenha, "Cancelar Última Senha Chamada",   "Ctrl+Z",  true,  false, &frmMain::cancSenha_Click},
     {2, "Restaurar",    nullptr,                 &frmMain::Restaurar, "Restaurar Últimas Senhas",        "Ctrl+R",  false, false, &frmMain::Restaurar_Click},
+    {2, "TelaCheia1",   nullptr,                 &frmMain::TelaCheia1, "Tela Cheia",                     "Ctrl+T",  true,  true,  &frmMain::TelaCheia1_Click},
     {1, "senhas1",      &frmMain::senhas1,       nullptr,             "Senhas",                          nullptr,   true,  false, nullptr},
     {2, "infcli",       nullptr,                 &frmMain::infcli,    "Informar Cliente",                "F11",     true,  false, &frmMain::infcli_Click},
     {2, "limpCli",      nullptr,                 &frmMain::limpCli,   "Limpar Nome Cliente",             nullptr,   true,  false, &frmMain::limpCli_Click},
@@ -97,7 +98,7 @@ const MenuDef menuTree[] = {
 } // namespace
 
 frmMain::frmMain(const ConsoleServices &services)
-    : frmSenhas_([this] { return new frmSenhas(m_services.folder, *this); })
+    : frmSenhas_([this] { return createPanel(); })
     , m_services(services)
     , m_log(services.folder, services.clock, services.dialogs, this)
 {
@@ -116,6 +117,15 @@ frmMain::frmMain(const ConsoleServices &services)
 frmMain::~frmMain()
 {
     frmSenhas_.unload();
+}
+
+frmSenhas *frmMain::createPanel()
+{
+    auto *panel = new frmSenhas(m_services.folder, *this);
+    // A panel that leaves the full screen, or closes, is no longer on it.
+    connect(panel, &frmSenhas::fullScreenLeft, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
+    connect(panel, &frmSenhas::unloaded, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
+    return panel;
 }
 
 void frmMain::createControls()

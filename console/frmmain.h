@@ -55,6 +55,7 @@ public:
     QAction *Limpar1 = nullptr;
     QAction *cancSenha = nullptr;
     QAction *Restaurar = nullptr;
+    QAction *TelaCheia1 = nullptr;
     QMenu *senhas1 = nullptr;
     QAction *infcli = nullptr;
     QAction *limpCli = nullptr;
@@ -91,6 +92,7 @@ public:
     void Limpar1_Click();
     void cancSenha_Click();
     void Restaurar_Click();
+    void TelaCheia1_Click();
     // Client name and About.
     void infcli_Click();
     void limpCli_Click();
@@ -112,6 +114,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    frmSenhas *createPanel();
     void Form_Load();
     void Form_Unload();
     void SetAlwaysOnTop(bool on);

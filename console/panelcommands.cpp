@@ -3,9 +3,12 @@
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
 #include "platform/clock.h"
+#include "panel/publicscreen.h"
 #include "platform/dialogs.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 using namespace quorvel;
 
@@ -69,6 +72,26 @@ void frmMain::Restaurar_Click()
     }
     txtSenha->setFocus();
     SelectAllText(txtSenha);
+}
+
+// The panel on the public screen, full screen; chosen again, back to its window.
+void frmMain::TelaCheia1_Click()
+{
+    frmSenhas &panel = *frmSenhas_.get();
+    if (panel.isOnFullScreen()) {
+        panel.leaveFullScreen();
+        return;
+    }
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> geometries;
+    for (const QScreen *screen : screens)
+        geometries << screen->geometry();
+    const int chosen = publicScreen(geometries, int(screens.indexOf(screen())));
+    if (chosen < 0)
+        return;
+    panel.enterFullScreen(screens[chosen]);
+    TelaCheia1->setChecked(true);
+    txtSenha->setFocus();
 }
 
 void frmMain::infcli_Click()

@@ -4,7 +4,10 @@
 #include "platform/appinfo.h"
 #include "platform/files.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -182,8 +185,46 @@ void frmSenhas::showEvent(QShowEvent *event)
     }
 }
 
+void frmSenhas::enterFullScreen(QScreen *screen)
+{
+    if (m_fullScreen || !screen)
+        return;
+    m_fullScreen = true;
+    m_windowedGeometry = geometry();
+    setCursor(Qt::BlankCursor);
+    // Esc reaches whichever window has the keyboard, so it is watched for application-wide.
+    qApp->installEventFilter(this);
+    setGeometry(screen->geometry());
+    showFullScreen();
+}
+
+void frmSenhas::leaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = false;
+    qApp->removeEventFilter(this);
+    unsetCursor();
+    showNormal();
+    setGeometry(m_windowedGeometry);
+    emit fullScreenLeft();
+}
+
+bool frmSenhas::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc leaves the full screen while the panel has the keyboard or the pointer.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && (isActiveWindow() || geometry().contains(QCursor::pos()))) {
+        leaveFullScreen();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmSenhas::closeEvent(QCloseEvent *event)
 {
+    if (m_fullScreen)
+        qApp->removeEventFilter(this);
     Form_Unload();
     event->accept();
     emit unloaded();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLabel;
+class QScreen;
 
 // What the panel's closing writes back into the console that shows it.
 class PanelCloseListener {
@@ -43,11 +44,19 @@ public:
     // The panel's controls in their fixed enumeration order, the order of the layout table.
     const std::vector<QWidget *> &controls() const { return m_controls; }
 
+    // Full screen on `screen`, without frame or pointer, for the public; the window it was
+    // before (screen, place and size) comes back with leaveFullScreen() or Esc.
+    void enterFullScreen(QScreen *screen);
+    void leaveFullScreen();
+    bool isOnFullScreen() const { return m_fullScreen; }
+
 signals:
     // The window was closed; it is being destroyed.
     void unloaded();
+    void fullScreenLeft();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -67,4 +76,6 @@ private:
     std::vector<QFont> m_fonts; // one per control, reused by every resize
     std::vector<ControlLayout> ctlLayout;
     bool m_centred = false;
+    bool m_fullScreen = false;
+    QRect m_windowedGeometry;
 };

@@ -98,6 +98,7 @@ void ConsoleTest::menuTree()
                        "  Limpar [Ctrl+L]",
                        "  Cancelar Última Senha Chamada [Ctrl+Z] (desabilitado)",
                        "  Restaurar Últimas Senhas [Ctrl+R] (desabilitado)",
+                       "  Tela Cheia [Ctrl+T]",
                        "Senhas",
                        "  Informar Cliente [F11]",
                        "  Limpar Nome Cliente",
