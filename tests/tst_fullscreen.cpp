@@ -2,6 +2,8 @@
 #include "panel/publicscreen.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 
 class FullScreenTest : public QObject {
     Q_OBJECT
@@ -50,7 +52,10 @@ void FullScreenTest::toFullScreenAndBack()
     QTest::keyClick(f.console->txtSenha, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(panel.isOnFullScreen());
     QVERIFY(f.console->TelaCheia1->isChecked());
-    QTRY_COMPARE(panel.geometry(), panel.screen()->geometry());
+    // The console is on the first screen; the panel fills the second one exactly.
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    QCOMPARE(f.console->screen(), QGuiApplication::screens().first());
+    QTRY_COMPARE(panel.geometry(), QRect(1920, 0, 3840, 2160));
     QCOMPARE(panel.cursor().shape(), Qt::BlankCursor);
     QVERIFY(f.console->txtSenha->hasFocus());
     QCOMPARE(panel.txtSenha->text(), QStringLiteral("42"));
