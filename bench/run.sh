@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks if needed (RelWithDebInfo, in build-bench/) and runs them all:
-# start-up offscreen and under a private Xvfb, a call, the panel's rescale, and memory over
-# time. Prints one markdown report and writes it to bench/RESULTS.md. About 3 minutes.
+# start-up offscreen and under a private Xvfb, a call, the panel's rescale (offscreen, and
+# under the Xvfb for comparison), and memory over time. Prints one markdown report and
+# writes it to bench/RESULTS.md. About 3 minutes on a quiet machine: other work on the
+# machine shows in the figures, so the report gives the load average before and after.
 #
 #   bash bench/run.sh
 #
@@ -16,6 +18,7 @@ rounds=${BENCH_ROUNDS:-20}
 results=${BENCH_RESULTS:-bench/RESULTS.md}
 
 bash tools/setup.sh
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
@@ -74,8 +77,9 @@ startup=("$bin/bench_startup_quorvel" "$bin/bench_startup_bare" "$bin/bench_star
 section "Start-up, offscreen ($rounds runs of each, alternating)" \
     env QT_QPA_PLATFORM=offscreen "$bin/bench_startup" "$rounds" offscreen "${startup[@]}"
 
-# A private X server on a free display, told back to us on a pipe; stopped by its pid.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A private X server on a free display, told back to us on a pipe; stopped by its pid. Big
+# enough for the panel's 3840 x 2160 rescale too.
+Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -89,15 +93,20 @@ fi
 display=:$(tr -d '[:space:]' <"$work/display")
 section "Start-up, Xvfb $display, no window manager ($rounds runs of each, alternating)" \
     env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bin/bench_startup" "$rounds" Xvfb "${startup[@]}"
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=
 
 section "A call, and memory over time (offscreen, 1920 x 1080 screen)" \
     env QT_QPA_PLATFORM="offscreen:configfile=$root/bench/screen-1920x1080.json" "$bin/bench_calls"
 
 section "Rescale of the panel (offscreen, 3840 x 2160 screen; 60 rounds, alternating)" \
     env QT_QPA_PLATFORM="offscreen:configfile=$root/bench/screen-3840x2160.json" "$bin/bench_rescale"
+
+# For comparison only: the same under X, where the backing store is X shared memory and the
+# repaint ends when the image is sent, not when the server has shown it.
+section "Rescale of the panel, for comparison: Xvfb $display, 3840 x 2160, no window manager" \
+    env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bin/bench_rescale"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
 
 # BENCH_COMMIT names the sources when they are not a git work tree (a copy made elsewhere).
 commit=${BENCH_COMMIT:-}
@@ -114,6 +123,8 @@ qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)
     echo
     echo "One run of \`bash bench/run.sh\` on $(date '+%Y-%m-%d %H:%M'), commit $commit: $cpu," \
          "$(nproc) cores, $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $qt, RelWithDebInfo."
+    echo
+    echo "Load average (1, 5, 15 min) before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
     echo "Times in ms, memory in MB. min, median, p90, p99 and max are over the n runs; each" \
          "baseline was measured in the same run, and the ratio is of the medians. \"met\" judges" \
