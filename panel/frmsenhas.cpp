@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 using namespace quorvel;
 using namespace quorvel::panel;
@@ -191,11 +192,17 @@ void frmSenhas::enterFullScreen(QScreen *screen)
         return;
     m_fullScreen = true;
     m_windowedGeometry = geometry();
+    // Window managers focus a window that goes full screen; the keyboard goes back to where it
+    // was. Only for a moment: a later click on the panel may give it the keyboard on purpose.
+    m_keyboardOwner = QApplication::activeWindow();
+    QTimer::singleShot(1000, this, [this] { m_keyboardOwner = nullptr; });
     setCursor(Qt::BlankCursor);
     // Esc reaches whichever window has the keyboard, so it is watched for application-wide.
     qApp->installEventFilter(this);
     setGeometry(screen->geometry());
-    showFullScreen();
+    // Not showFullScreen(): that also activates the window, and the keyboard stays with the
+    // console.
+    setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 void frmSenhas::leaveFullScreen()
@@ -205,9 +212,18 @@ void frmSenhas::leaveFullScreen()
     m_fullScreen = false;
     qApp->removeEventFilter(this);
     unsetCursor();
-    showNormal();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
     setGeometry(m_windowedGeometry);
     emit fullScreenLeft();
+}
+
+bool frmSenhas::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_keyboardOwner && m_keyboardOwner != this) {
+        m_keyboardOwner->activateWindow();
+        m_keyboardOwner = nullptr;
+    }
+    return QWidget::event(event);
 }
 
 bool frmSenhas::eventFilter(QObject *watched, QEvent *event)

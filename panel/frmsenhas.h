@@ -3,6 +3,7 @@
 #include "panel/controllayout.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -56,6 +57,7 @@ signals:
     void fullScreenLeft();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -78,4 +80,5 @@ private:
     bool m_centred = false;
     bool m_fullScreen = false;
     QRect m_windowedGeometry;
+    QPointer<QWidget> m_keyboardOwner; // the window that had the keyboard before the full screen
 };
