@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,18 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A question must be seen: it stands over the window that asked it, and above windows kept
+// on top (the console may be one of them).
+QWidget *owner(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+void keepAbove(QWidget *dialog)
+{
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget *parent)
@@ -28,7 +41,8 @@ QtDialogs::QtDialogs(QWidget *parent)
 Answer QtDialogs::message(const Message &message)
 {
     QMessageBox box(toQt(message.icon), message.title.isEmpty() ? applicationTitle : message.title, message.text,
-                    QMessageBox::NoButton, m_parent);
+                    QMessageBox::NoButton, owner(m_parent));
+    keepAbove(&box);
     QPushButton *yes = nullptr;
     QPushButton *no = nullptr;
     QPushButton *ok = nullptr;
@@ -52,7 +66,8 @@ Answer QtDialogs::message(const Message &message)
 
 QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    QInputDialog dialog(m_parent);
+    QInputDialog dialog(owner(m_parent));
+    keepAbove(&dialog);
     dialog.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
