@@ -169,11 +169,10 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowActive(b.console.get()))
         return 1;
 
-    std::vector<double> keyMs, totalMs, reopenMs, pendingMs;
-    keyMs.reserve(timedCalls);
-    totalMs.reserve(timedCalls);
-    reopenMs.reserve(panelCycles);
-    pendingMs.reserve(dirtyOnlyCalls);
+    // Filled in up front, not merely reserved: pages first written during the run would show
+    // as growth of the program's memory (16 bytes a call).
+    std::vector<double> keyMs(std::size_t(timedCalls), 0.0), totalMs(std::size_t(timedCalls), 0.0);
+    std::vector<double> reopenMs(std::size_t(panelCycles), 0.0), pendingMs(std::size_t(dirtyOnlyCalls), 0.0);
 
     // Warm-up: the panel's first showing, every digit, and a few reopenings.
     for (int i = 0; i < warmUpCalls; ++i)
@@ -196,8 +195,8 @@ int main(int argc, char *argv[])
     QString callTrace;
     for (int i = 1; i <= timedCalls; ++i) {
         const Bench::Timing t = b.call();
-        keyMs.push_back(double(t.keyNs) / 1e6);
-        totalMs.push_back(double(t.totalNs) / 1e6);
+        keyMs[std::size_t(i - 1)] = double(t.keyNs) / 1e6;
+        totalMs[std::size_t(i - 1)] = double(t.totalNs) / 1e6;
         if (i % 1000 == 0)
             callTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
     }
@@ -206,7 +205,7 @@ int main(int argc, char *argv[])
 
     QString pendingTrace;
     for (int i = 1; i <= dirtyOnlyCalls; ++i) {
-        pendingMs.push_back(double(b.call(Bench::Repaint::Pending).totalNs) / 1e6);
+        pendingMs[std::size_t(i - 1)] = double(b.call(Bench::Repaint::Pending).totalNs) / 1e6;
         if (i % 200 == 0)
             pendingTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
     }
@@ -219,7 +218,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i <= panelCycles; ++i) {
         b.closePanel();
         const Bench::Timing t = b.call(Bench::Repaint::FirstShow);
-        reopenMs.push_back(double(t.totalNs) / 1e6);
+        reopenMs[std::size_t(i - 1)] = double(t.totalNs) / 1e6;
         if (i % 100 == 0)
             cycleTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
     }

@@ -248,8 +248,9 @@ int main(int argc, char *argv[])
         printRow(QStringLiteral("… of which resize() alone, panel (ms)"), pr, 2,
                  number(qr.median, 2) + QStringLiteral(" (bare)"), number(pr.median / qr.median, 2) + QStringLiteral("x"),
                  QStringLiteral("–"), QStringLiteral("–"));
-        std::fprintf(stderr, "note: %s: minor page faults per resize + repaint, median: panel %.0f, bare %.0f\n",
-                     qPrintable(size), summarise(panelFaults[s]).median, summarise(bareFaults[s]).median);
+        std::fprintf(stderr, "note: rescale to %s (%s): minor page faults per resize + repaint, median: panel %.0f, bare %.0f\n",
+                     qPrintable(size), qPrintable(QGuiApplication::platformName()), summarise(panelFaults[s]).median,
+                     summarise(bareFaults[s]).median);
     }
     delete panel;
     return 0;
