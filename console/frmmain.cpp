@@ -80,6 +80,7 @@ const MenuDef menuTree[] = {
     {1, "senhas1",      &frmMain::senhas1,       nullptr,             "Senhas",                          nullptr,   true,  false, nullptr},
     {2, "infcli",       nullptr,                 &frmMain::infcli,    "Informar Cliente",                "F11",     true,  false, &frmMain::infcli_Click},
     {2, "limpCli",      nullptr,                 &frmMain::limpCli,   "Limpar Nome Cliente",             nullptr,   true,  false, &frmMain::limpCli_Click},
+    {2, "resumo1",      nullptr,                 &frmMain::resumo1,   "Resumo do Dia",                   nullptr,   true,  false, &frmMain::resumo1_Click},
     {1, "config1",      &frmMain::config1,       nullptr,             "Configurações",                   nullptr,   true,  false, nullptr},
     {2, "som",          &frmMain::som,           nullptr,             "Som",                             nullptr,   true,  false, nullptr},
     {3, "Som1",         nullptr,                 &frmMain::Som1,      "Som 1",                           "Ctrl+F1", true,  true,  &frmMain::Som1_Click},

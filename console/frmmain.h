@@ -59,6 +59,7 @@ public:
     QMenu *senhas1 = nullptr;
     QAction *infcli = nullptr;
     QAction *limpCli = nullptr;
+    QAction *resumo1 = nullptr;
     QMenu *config1 = nullptr;
     QMenu *som = nullptr;
     QAction *Som1 = nullptr;
@@ -96,6 +97,7 @@ public:
     // Client name and About.
     void infcli_Click();
     void limpCli_Click();
+    void resumo1_Click();
     void Label2_DblClick();
     // Options.
     void Som1_Click();

@@ -1,6 +1,7 @@
 // The commands on the panel as a whole, the client name and the About box.
 
 #include "console/frmmain.h"
+#include "console/daysummary.h"
 #include "console/ticketfield.h"
 #include "platform/clock.h"
 #include "panel/publicscreen.h"
@@ -103,6 +104,13 @@ void frmMain::infcli_Click()
 void frmMain::limpCli_Click()
 {
     lblcliente->clear();
+}
+
+// The day at a glance, read back from today's log.
+void frmMain::resumo1_Click()
+{
+    const QDate today = m_services.clock.now().date();
+    openDaySummary(m_log.pathFor(today), today, this);
 }
 
 void frmMain::Label2_DblClick()

@@ -1,10 +1,12 @@
 #include "consolefixture.h"
 #include "console/consolecontrols.h"
+#include "console/daysummary.h"
 
 #include <QAction>
 #include <QMenuBar>
 
 using quorvel::Answer;
+using quorvel::DaySummaryWindow;
 
 class ConsoleTest : public QObject {
     Q_OBJECT
@@ -21,6 +23,7 @@ private slots:
     void restoreAfterClose();
     void abrirKeepsWhatThePanelShows();
     void aboutBox();
+    void daySummaryReadsTodaysLog();
     void viewModes_data();
     void viewModes();
 };
@@ -102,6 +105,7 @@ void ConsoleTest::menuTree()
                        "Senhas",
                        "  Informar Cliente [F11]",
                        "  Limpar Nome Cliente",
+                       "  Resumo do Dia",
                        "Configurações",
                        "  Som",
                        "    Som 1 [Ctrl+F1]",
@@ -320,6 +324,20 @@ void ConsoleTest::aboutBox()
 
     QTest::mouseDClick(f.console->centralWidget(), Qt::LeftButton, {}, QPoint(300, 5)); // elsewhere: nothing
     QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void ConsoleTest::daySummaryReadsTodaysLog()
+{
+    ConsoleFixture f;
+    for (const char *ticket : {"1", "2", "3"})
+        f.call(QString::fromLatin1(ticket));
+    f.console->resumo1->trigger();
+    auto *window = f.console->findChild<DaySummaryWindow *>(QStringLiteral("frmResumo"));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QVERIFY2(window->text().contains(QStringLiteral("Chamadas: 3")), qPrintable(window->text()));
+    QVERIFY(window->text().contains(QStringLiteral("14/03/2026")));
 }
 
 void ConsoleTest::viewModes_data()
