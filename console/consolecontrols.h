@@ -20,22 +20,23 @@ struct ControlDef {
     const char *text;
     float fontSize;      // "Arial" bold at this size; 0 for the window's default font
     const char *picture; // shown above the caption of a button
+    bool white;          // an opaque white background; otherwise the window shows through
     int tabIndex;
 };
 
 inline constexpr std::array<ControlDef, 11> controlTable{{
-    // name            kind                left   top   width height  text         font    picture                       tab
-    {"cmdProximo",    Kind::Button,      {9720,  180, 1095,  855}, "&Próximo", 9.75f, ":/pictures/proximo", 3},
-    {"cmdRepetir",    Kind::Button,      {8520,  180, 1095,  855}, "&Repetir", 9.75f, ":/pictures/repetir", 2},
-    {"cmdChamar",     Kind::Button,      {7320,  180, 1095,  855}, "&Chamar",  9.75f, ":/pictures/chamar",  1},
-    {"txtSenha",      Kind::NumberField, {3720,  120, 3495,  960}, "",         36.0f, nullptr,              0},
-    {"lblcliente",    Kind::HiddenLabel, {3240,    0,  375,  255}, "",         0,     nullptr,              10},
-    {"txtsenha3_bkp", Kind::HiddenLabel, {2760,    0,  375,  255}, "",         0,     nullptr,              9},
-    {"txtsenha2_bkp", Kind::HiddenLabel, {2400,    0,  375,  255}, "",         0,     nullptr,              8},
-    {"txtsenha1_bkp", Kind::HiddenLabel, {2040,    0,  375,  255}, "",         0,     nullptr,              7},
-    {"txtsenha_bkp",  Kind::HiddenLabel, {1680,    0,  375,  255}, "",         0,     nullptr,              6},
-    {"Label2",        Kind::Label,       {   0,    0,  255,  255}, "",         0,     nullptr,              4},
-    {"Label1",        Kind::Label,       {1440,  240, 2175,  735}, "SENHA",    30.0f, nullptr,              5},
+    // name            kind                left   top   width height  text        font    picture               white  tab
+    {"cmdProximo",    Kind::Button,      {9720,  180, 1095,  855}, "&Próximo", 9.75f, ":/pictures/proximo", false, 3},
+    {"cmdRepetir",    Kind::Button,      {8520,  180, 1095,  855}, "&Repetir", 9.75f, ":/pictures/repetir", false, 2},
+    {"cmdChamar",     Kind::Button,      {7320,  180, 1095,  855}, "&Chamar",  9.75f, ":/pictures/chamar",  false, 1},
+    {"txtSenha",      Kind::NumberField, {3720,  120, 3495,  960}, "",         36.0f, nullptr,              false, 0},
+    {"lblcliente",    Kind::HiddenLabel, {3240,    0,  375,  255}, "",         0,     nullptr,              true,  10},
+    {"txtsenha3_bkp", Kind::HiddenLabel, {2760,    0,  375,  255}, "",         0,     nullptr,              true,  9},
+    {"txtsenha2_bkp", Kind::HiddenLabel, {2400,    0,  375,  255}, "",         0,     nullptr,              true,  8},
+    {"txtsenha1_bkp", Kind::HiddenLabel, {2040,    0,  375,  255}, "",         0,     nullptr,              true,  7},
+    {"txtsenha_bkp",  Kind::HiddenLabel, {1680,    0,  375,  255}, "",         0,     nullptr,              true,  6},
+    {"Label2",        Kind::Label,       {   0,    0,  255,  255}, "",         0,     nullptr,              true,  4},
+    {"Label1",        Kind::Label,       {1440,  240, 2175,  735}, "SENHA",    30.0f, nullptr,              false, 5},
 }};
 
 inline constexpr int ticketLength = 4;

@@ -165,7 +165,7 @@ void frmMain::createControls()
         case Kind::HiddenLabel: {
             auto *label = new QLabel(QString::fromUtf8(def.text), backdrop);
             label->setAlignment(Qt::AlignCenter);
-            if (def.kind == Kind::HiddenLabel || def.rect.left == 0) { // the storage labels and the About square
+            if (def.white) {
                 label->setAutoFillBackground(true);
                 setTextColour(label, QPalette::Window, Qt::white);
             }

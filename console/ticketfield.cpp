@@ -10,6 +10,7 @@ namespace {
 constexpr int enterCode = 13;
 constexpr int backspaceCode = 8;
 constexpr int deleteCode = 127;
+constexpr int escapeCode = 27;
 
 } // namespace
 
@@ -34,11 +35,11 @@ int TicketField::typedCharacter(const QKeyEvent *event)
     const QString text = event->text();
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return text.isEmpty() ? -1 : 0;
-    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != deleteCode)
-        return text.at(0).unicode();
     if (key == Qt::Key_Escape)
-        return 27;
-    return text.isEmpty() || !text.at(0).isPrint() ? -1 : 0;
+        return escapeCode;
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return -1;
+    return text.size() == 1 ? text.at(0).unicode() : 0; // several characters at once are no digit
 }
 
 bool TicketField::event(QEvent *event)
