@@ -32,6 +32,27 @@ fail() {
     echo "not ok - $1"
     failed=$((failed + 1))
     [[ -z ${2:-} ]] || echo "#   $2"
+    program_death
+}
+# Under the first failure after the program has ended on its own: how it ended, and where,
+# when it left a core and gdb is at hand.
+program_death() {
+    local p=${pid[quorvel]:-} status core
+    [[ -n $p ]] && ! alive "$p" || return 0
+    wait "$p"
+    status=$?
+    unset "pid[quorvel]"
+    if ((status > 128)); then
+        echo "#   the program is no longer running: killed by SIG$(kill -l $((status - 128)))"
+    else
+        echo "#   the program is no longer running: exit status $status"
+    fi
+    for core in "$app"/core*; do
+        [[ -f $core ]] || continue
+        echo "#   it left $core"
+        command -v gdb >/dev/null &&
+            gdb -q -batch -ex bt "$app/quorvel" "$core" 2>/dev/null | grep '^#' | awk '!seen[$0]++' | head -n 20 | sed 's/^/#     /'
+    done
 }
 # check "<what>" <command...>: the command decides; it may explain a failure in $why and
 # report its measures in $note.
@@ -247,14 +268,14 @@ popups() {
 }
 no_popup() { [[ -z $(popups) ]]; }
 popup_count_is() { (($(popups | wc -l) == $1)); }
-above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! above "$1"; }
 active_is() { (($(xdotool getactivewindow 2>/dev/null || echo 0) == $1)); }
 
 # Sets gx gy gw gh to the window's place and size on the screen.
 geometry() {
     local info
-    info=$(xwininfo -id "$1") || return 1
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
     gx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
     gy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
     gw=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
@@ -264,7 +285,7 @@ geometry() {
 frame_of() {
     local id=$1 parent root
     root=$(xwininfo -root | awk '/Window id/ { print $4 }')
-    while parent=$(xwininfo -children -id "$id" | awk '/Parent window id/ { print $4 }') && ((parent != root)); do
+    while parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id/ { print $4 }') && ((parent != root)); do
         id=$parent
     done
     echo "$id"
@@ -272,9 +293,16 @@ frame_of() {
 # A real click on the close button at the right end of a window's title bar.
 click_close_button() {
     local top
-    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '{ print $4 + 0 }')
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F'[=,]' '{ print $4 + 0 }')
     geometry "$(frame_of "$1")"
     xdotool mousemove $((gx + gw - 12)) $((gy + top / 2)) click 1
+}
+
+# shot <window|root> <picture>. import waits for a click to choose a window when the one named
+# is gone, so a vanished window is refused first and import is given a time limit.
+shot() {
+    [[ $1 == root ]] || viewable "$1" || return 1
+    timeout 10 import -window "$1" "$2" 2>/dev/null
 }
 
 # count <picture> <WxH+X+Y> <colour>: how many pixels of exactly that colour the rectangle has.
@@ -290,7 +318,7 @@ box_before2=251x115+707+195
 box_before3=251x115+707+331
 # Pictures the panel $1 into $2 until the big box carries digits (the first paint may lag the map).
 shot_with_digits() {
-    import -window "$1" "$2" 2>/dev/null && (($(count "$2" "$box_current" "$amber") > 3000))
+    shot "$1" "$2" && (($(count "$2" "$box_current" "$amber") > 3000))
 }
 
 # ink_runs <picture> <W> <H> <X> <Y> <x|y> <gap>: within the rectangle, the centres of the runs
@@ -323,7 +351,8 @@ start_program() {
     mkdir -p "$app"
     cp "$exe" "$app/quorvel"
     [[ -z ${2:-} ]] || cp "$2" "$app/LOGO.JPG"
-    (cd "$app" && exec ./quorvel) >>"$run/quorvel.log" 2>&1 </dev/null &
+    # Core dumps on, so that a crash can be told apart and shown.
+    (cd "$app" && ulimit -c unlimited 2>/dev/null; exec ./quorvel) >>"$run/quorvel.log" 2>&1 </dev/null &
     pid[quorvel]=$!
     ids[quorvel-$!]=$!
     qpid=$!
@@ -355,6 +384,10 @@ close_console_checked() {
         stop quorvel
         return 1
     fi
+    [[ -n ${pid[quorvel]:-} ]] || {
+        why="it had ended before"
+        return 1
+    }
     wait "$qpid"
     status=$?
     unset "pid[quorvel]"
@@ -411,7 +444,7 @@ panel_shows_42() {
     ((n_navy > 100000 && n_amber > 3000)) && [[ $corners == "003366 003366 003366 003366" && $before == "0 0 0" ]]
 }
 check "the panel shows amber digits (#FFCC00) in the navy (#003366) big box, the Anteriores boxes empty" panel_shows_42
-import -window "$console" "$out/e2e-console.png"
+shot "$console" "$out/e2e-console.png"
 
 log_one_line_42() {
     local name text
@@ -550,7 +583,7 @@ check "Ctrl+N drops _NET_WM_STATE_ABOVE from the console, same window, still map
 # Som and Visualização; Sim the first item of that).
 menu_sim() {
     local titles items pop sub
-    import -window "$console" "$run/console.png"
+    shot "$console" "$run/console.png"
     geometry "$console"
     mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
     why="menu titles at x = ${titles[*]}"
@@ -559,7 +592,7 @@ menu_sim() {
     poll 2000 popup_count_is 1 || return 1
     pop=$(popups)
     geometry "$pop"
-    import -window "$pop" "$run/configuracoes.png"
+    shot "$pop" "$run/configuracoes.png"
     # Three pixels in from the menu's border.
     mapfile -t items < <(ink_runs "$run/configuracoes.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
     why="Configurações items at y = ${items[*]}"
@@ -569,12 +602,12 @@ menu_sim() {
     poll 2000 popup_count_is 2 || return 1
     sub=$(popups | grep -vx "$pop")
     geometry "$sub"
-    import -window "$sub" "$run/sobreposicao.png"
+    shot "$sub" "$run/sobreposicao.png"
     mapfile -t items < <(ink_runs "$run/sobreposicao.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
     why="Sobreposição items at y = ${items[*]}"
     ((${#items[@]} == 2)) || return 1
     # A picture of the console with both menus open, for the record.
-    import -window root "$run/menu.png"
+    shot root "$run/menu.png"
     geometry "$(frame_of "$console")"
     local x0=$gx y0=$gy
     geometry "$sub"
@@ -598,7 +631,7 @@ right_click_message() {
         return 1
     }
     message=$found
-    import -window "$(frame_of "$message")" "$out/e2e-message.png"
+    shot "$(frame_of "$message")" "$out/e2e-message.png"
     why="_NET_WM_STATE: $(xprop -id "$message" _NET_WM_STATE)"
     xprop -id "$message" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL
 }
@@ -624,7 +657,7 @@ restore_question() {
         return 1
     }
     local question=$found
-    import -window "$(frame_of "$question")" "$out/e2e-restore.png"
+    shot "$(frame_of "$question")" "$out/e2e-restore.png"
     poll 1000 active_is "$question"
     xdotool key Return
     why="the question stayed open"
