@@ -1,5 +1,6 @@
 #include "frmsenhas.h"
 
+#include "panel/largetextlabel.h"
 #include "panel/panelcontrols.h"
 #include "platform/appinfo.h"
 #include "platform/files.h"
@@ -20,6 +21,9 @@ namespace {
 
 const QColor navy(0, 51, 102);
 const QColor amber(255, 204, 0);
+
+// From this size on, labels draw their text from rendered characters kept for the next paint.
+constexpr float largeType = 48.0f;
 
 void setColours(QLabel *label, const QColor &background, const QColor &text)
 {
@@ -69,7 +73,8 @@ void frmSenhas::createControls()
                           &txtSenha3, &txtSenha2, &txtSenha1, &Label1, &txtSenha};
     for (std::size_t i = 0; i < controlTable.size(); ++i) {
         const ControlDef &def = controlTable[i];
-        auto *label = new QLabel(QString::fromUtf8(def.text), this);
+        const QString text = QString::fromUtf8(def.text);
+        auto *label = def.fontSize >= largeType ? new LargeTextLabel(text, this) : new QLabel(text, this);
         label->setObjectName(QString::fromLatin1(def.name));
         label->setGeometry(def.rect.toPixels());
         label->setAlignment(def.alignment);

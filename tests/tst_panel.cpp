@@ -1,4 +1,5 @@
 #include "panel/frmsenhas.h"
+#include "panel/largetextlabel.h"
 #include "platform/twips.h"
 
 #include <QBuffer>
@@ -43,6 +44,8 @@ private slots:
     void minimisedPanelIsLeftAlone();
     void noWarningsAtAnySize_data();
     void noWarningsAtAnySize();
+    void largeTextLooksLikeALabel_data();
+    void largeTextLooksLikeALabel();
 
 private:
     QTemporaryDir m_folder;
@@ -314,6 +317,61 @@ void PanelTest::noWarningsAtAnySize()
     panel.grab(); // paints every control at that size
     panel.resize(toPixels(15015), toPixels(7710));
     QCOMPARE(panel.txtSenha->font().pointSizeF(), 200.25);
+}
+
+void PanelTest::largeTextLooksLikeALabel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("points");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::newRow("current call") << "0042" << 200.25f << Qt::Alignment(Qt::AlignCenter);
+    QTest::newRow("earlier call") << "9" << 80.25f << Qt::Alignment(Qt::AlignCenter);
+    QTest::newRow("heading, right-aligned") << "SENHA" << 80.25f << (Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("at 4K") << "1234" << 769.0f << Qt::Alignment(Qt::AlignCenter);
+    QTest::newRow("taller than its box") << "88" << 400.0f << Qt::Alignment(Qt::AlignCenter);
+}
+
+// The cached drawing must put the same ink in the same place as Qt's own label.
+void PanelTest::largeTextLooksLikeALabel()
+{
+    QFETCH(QString, text);
+    QFETCH(float, points);
+    QFETCH(Qt::Alignment, alignment);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPointSizeF(points);
+    const QSize size(int(points * 4), int(points * 1.6f));
+    QLabel plain(text);
+    LargeTextLabel cached(text);
+    for (QLabel *label : {&plain, static_cast<QLabel *>(&cached)}) {
+        label->setFont(font);
+        label->setAlignment(alignment);
+        label->setFrameShape(QFrame::Box);
+        label->resize(size);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColor(0, 51, 102));
+        palette.setColor(QPalette::WindowText, QColor(255, 204, 0));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+    }
+    const QImage expected = plain.grab().toImage();
+    const QImage actual = cached.grab().toImage();
+    for (int pass = 0; pass < 2; ++pass) { // the second paint comes from the cache
+        const QImage again = pass ? cached.grab().toImage() : actual;
+        qint64 inked = 0;
+        qint64 differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor a = expected.pixelColor(x, y);
+                const QColor b = again.pixelColor(x, y);
+                inked += a.red() > 128;
+                differing += std::abs(a.red() - b.red()) > 96 || std::abs(a.blue() - b.blue()) > 96;
+            }
+        }
+        QVERIFY(inked > 0);
+        // Only antialiased edges may differ, by a fraction of a pixel.
+        QVERIFY2(differing * 50 < inked, qPrintable(QStringLiteral("%1 of %2 inked pixels differ").arg(differing).arg(inked)));
+    }
 }
 
 QTEST_MAIN(PanelTest)

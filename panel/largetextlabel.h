@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+
+// A label for type far larger than the toolkit caches: Qt keeps rendered letters only up to
+// a few dozen pixels and outlines bigger ones again on every paint, which made each call's
+// repaint cost milliseconds. This label renders each character once per font and colour and
+// then only copies it.
+class LargeTextLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    const QImage &character(QChar c);
+
+    QHash<QChar, QImage> m_characters;
+};
