@@ -174,15 +174,16 @@ int main(int argc, char *argv[])
     std::vector<double> keyMs(std::size_t(timedCalls), 0.0), totalMs(std::size_t(timedCalls), 0.0);
     std::vector<double> reopenMs(std::size_t(panelCycles), 0.0), pendingMs(std::size_t(dirtyOnlyCalls), 0.0);
 
-    // Warm-up: the panel's first showing, every digit, and a few reopenings.
-    for (int i = 0; i < warmUpCalls; ++i)
-        b.call();
-    for (int i = 0; i < warmUpPendingCalls; ++i)
-        b.call(Bench::Repaint::Pending);
+    // Warm-up: the panel's first showing, a few reopenings, then every digit on the panel
+    // that the run goes on with (each panel keeps its rendered digits).
     for (int i = 0; i < warmUpCycles; ++i) {
         b.closePanel();
         b.call(Bench::Repaint::FirstShow);
     }
+    for (int i = 0; i < warmUpCalls; ++i)
+        b.call();
+    for (int i = 0; i < warmUpPendingCalls; ++i)
+        b.call(Bench::Repaint::Pending);
     // The check grabs the panel into a picture of its own; done once here, its memory is
     // in the warm-up's figure rather than in a later one.
     bench::requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,

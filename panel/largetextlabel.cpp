@@ -4,23 +4,25 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-const QImage &LargeTextLabel::character(QChar c)
+const LargeTextLabel::Character &LargeTextLabel::character(QChar c)
 {
     auto cached = m_characters.find(c);
     if (cached != m_characters.end())
         return *cached;
     const QFontMetricsF metrics(font());
     const qreal ratio = devicePixelRatioF();
-    // Wide enough for a letter that leans past its advance.
-    const QSizeF size(metrics.horizontalAdvance(c) + metrics.height(), metrics.height());
-    QImage image((size * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    // Only the ink is kept, with room to spare for antialiasing and hinting: at a 4K panel's
+    // sizes a character's whole cell would cost megabytes.
+    const qreal spare = std::max<qreal>(2, metrics.height() / 32);
+    const QRectF ink = metrics.boundingRect(c).adjusted(-spare, -spare, spare, spare);
+    QImage image((ink.size() * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(QPointF(metrics.height() / 2, metrics.ascent()), QString(c));
-    return *m_characters.insert(c, image);
+    painter.drawText(-ink.topLeft(), QString(c));
+    return *m_characters.insert(c, {image, ink.topLeft()});
 }
 
 void LargeTextLabel::paintEvent(QPaintEvent *)
@@ -56,8 +58,10 @@ void LargeTextLabel::paintEvent(QPaintEvent *)
         y += (area.height() - metrics.height()) / 2;
     else if (align & Qt::AlignBottom)
         y += area.height() - metrics.height();
+    const qreal baseline = y + metrics.ascent();
     for (QChar c : content) {
-        painter.drawImage(QPointF(x - metrics.height() / 2, y), character(c));
+        const Character &drawn = character(c);
+        painter.drawImage(QPointF(x, baseline) + drawn.offset, drawn.ink);
         x += metrics.horizontalAdvance(c);
     }
 }

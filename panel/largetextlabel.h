@@ -18,7 +18,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    const QImage &character(QChar c);
+    // A character's ink alone, and where it stands from the pen position on the baseline.
+    struct Character {
+        QImage ink;
+        QPointF offset;
+    };
+    const Character &character(QChar c);
 
-    QHash<QChar, QImage> m_characters;
+    QHash<QChar, Character> m_characters;
 };
