@@ -271,6 +271,16 @@ popup_count_is() { (($(popups | wc -l) == $1)); }
 above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! above "$1"; }
 active_is() { (($(xdotool getactivewindow 2>/dev/null || echo 0) == $1)); }
+# Whether window $1 is stacked above window $2 (the window manager's list runs bottom to top).
+stacked_above() {
+    local w i=0 upper=-1 lower=-1
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g'); do
+        ((w == $1)) && upper=$i
+        ((w == $2)) && lower=$i
+        i=$((i + 1))
+    done
+    ((lower >= 0 && upper > lower))
+}
 
 # Sets gx gy gw gh to the window's place and size on the screen.
 geometry() {
@@ -638,6 +648,7 @@ right_click_message() {
 check "a right click on the number field shows a modal message box titled \"Quorvel\" (e2e-message.png)" right_click_message
 check "the right click opens no context menu" no_popup
 if [[ -n $message ]]; then
+    check "the message box stands over the console that is kept on top" stacked_above "$message" "$console"
     poll 1000 active_is "$message"
     xdotool key Escape
     check "Escape closes the message box" poll 2000 gone "$message"
