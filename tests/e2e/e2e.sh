@@ -589,10 +589,11 @@ ctrl_n() {
 check "Ctrl+N drops _NET_WM_STATE_ABOVE from the console, same window, still mapped" ctrl_n
 
 # The menus are found by their pictures: the titles and items are runs of text, and the menu
-# tree gives their order (Configurações is the third title; Sobreposição its third item, under
-# Som and Visualização; Sim the first item of that).
-menu_sim() {
-    local titles items pop sub
+# tree gives their order (Configurações is the third title; under it Som, Visualização,
+# Sobreposição and Voz, each with two items).
+# menu_pick <item of Configurações> <item of its submenu> [picture]: both counted from 0.
+menu_pick() {
+    local item=$1 choice=$2 record=${3:-} titles items pop sub
     shot "$console" "$run/console.png"
     geometry "$console"
     mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
@@ -606,25 +607,29 @@ menu_sim() {
     # Three pixels in from the menu's border.
     mapfile -t items < <(ink_runs "$run/configuracoes.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
     why="Configurações items at y = ${items[*]}"
-    ((${#items[@]} >= 3)) || return 1
-    xdotool mousemove --window "$pop" $((gw / 2)) "${items[2]}" click 1
-    why="the submenu Sobreposição did not open"
+    ((${#items[@]} > item)) || return 1
+    xdotool mousemove --window "$pop" $((gw / 2)) "${items[item]}" click 1
+    why="the submenu did not open"
     poll 2000 popup_count_is 2 || return 1
     sub=$(popups | grep -vx "$pop")
     geometry "$sub"
-    shot "$sub" "$run/sobreposicao.png"
-    mapfile -t items < <(ink_runs "$run/sobreposicao.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
-    why="Sobreposição items at y = ${items[*]}"
+    shot "$sub" "$run/submenu.png"
+    mapfile -t items < <(ink_runs "$run/submenu.png" $((gw - 6)) $((gh - 6)) 3 3 y 3)
+    why="submenu items at y = ${items[*]}"
     ((${#items[@]} == 2)) || return 1
-    # A picture of the console with both menus open, for the record.
-    shot root "$run/menu.png"
-    geometry "$(frame_of "$console")"
-    local x0=$gx y0=$gy
-    geometry "$sub"
-    convert "$run/menu.png" -crop "$((gx + gw - x0))x$((1080 - y0))+$x0+$y0" +repage "$out/e2e-menu.png"
-    xdotool mousemove --window "$sub" $((gw / 2)) "${items[0]}" click 1
+    if [[ -n $record ]]; then # the console with both menus open
+        shot root "$run/menu.png"
+        geometry "$(frame_of "$console")"
+        local x0=$gx y0=$gy
+        geometry "$sub"
+        convert "$run/menu.png" -crop "$((gx + gw - x0))x$((1080 - y0))+$x0+$y0" +repage "$record"
+    fi
+    xdotool mousemove --window "$sub" $((gw / 2)) "${items[choice]}" click 1
     why="the menus did not close"
-    poll 2000 no_popup || return 1
+    poll 2000 no_popup
+}
+menu_sim() {
+    menu_pick 2 0 "$out/e2e-menu.png" || return 1
     why="_NET_WM_STATE_ABOVE did not come back"
     poll 2000 above "$console"
 }
@@ -693,6 +698,32 @@ panel_restored() {
     ((a > 300 && b > 300 && c == 0))
 }
 check "the panel is mapped again with 44 and, before it, 43 and 42 (amber digits, the third box empty)" panel_restored
+
+# =============================================================================================
+# The voice: Configurações > Voz > Sim, then a call says "Senha quarenta e cinco" after its
+# chime. The chime lasts 2.67 s and the speech follows a 0.15 s pause, about 1.3 s long: the
+# sound goes on well past the chime's end, and is loud again there after the chime has faded.
+
+focus_console
+check "Configurações > Voz > Sim, clicked, closes the menus" menu_pick 3 0
+focus_console
+xdotool type 45
+kV=$(rec_pos)
+xdotool key Return
+voice_after_chime() {
+    poll 1500 find_strike "$kV" || {
+        why="no sound within 1.5 s"
+        return 1
+    }
+    local start=$strike speech
+    poll 8000 find_end "$start"
+    [[ -n $ending ]] || return 1
+    speech=$(loudest $((start + rate * 29 / 10)) "$ending")
+    why="sound lasts $(seconds $((ending - start))) s; loudest after the chime: $speech"
+    note=$why
+    ((ending - start > rate * 36 / 10 && ending - start < rate * 50 / 10)) && holds "$speech > 0.05"
+}
+check "with the voice on, the call of 45 plays its chime and then about 1.3 s of speech" voice_after_chime
 
 # =============================================================================================
 # Closing the console ends the program
