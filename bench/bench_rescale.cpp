@@ -12,6 +12,7 @@
 
 #include "panel/frmsenhas.h"
 #include "panel/panelcontrols.h"
+#include "platform/typeface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -90,13 +91,8 @@ public:
                 label->setScaledContents(true);
             if (def.kind == panel::Kind::Image)
                 label->setPixmap(QPixmap(QStringLiteral(":/pictures/panel-logo.png")));
-            QFont font = label->font();
-            if (def.fontSize > 0) {
-                font = QFont(QStringLiteral("Arial"));
-                font.setBold(true);
-                font.setPointSizeF(def.fontSize);
-                label->setFont(font);
-            }
+            const QFont font = def.fontSize > 0 ? quorvel::arialBold(def.fontSize) : label->font();
+            label->setFont(font);
             m_labels.push_back({label, QRectF(def.rect.toPixels()), def.fontSize, font});
         }
         for (auto it = m_labels.rbegin(); it != m_labels.rend(); ++it)

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
 #include "platform/topmost.h"
+#include "platform/typeface.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -40,14 +41,6 @@ protected:
 private:
     QPixmap m_logo;
 };
-
-QFont arialBold(float points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSizeF(points);
-    return font;
-}
 
 void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {

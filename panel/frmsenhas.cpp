@@ -4,6 +4,7 @@
 #include "panel/panelcontrols.h"
 #include "platform/appinfo.h"
 #include "platform/files.h"
+#include "platform/typeface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,13 +81,8 @@ void frmSenhas::createControls()
         label->setAlignment(def.alignment);
         label->setFocusPolicy(Qt::NoFocus);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont font = label->font();
-        if (def.fontSize > 0) {
-            font = QFont(QStringLiteral("Arial"));
-            font.setBold(true);
-            font.setPointSizeF(def.fontSize);
-            label->setFont(font);
-        }
+        const QFont font = def.fontSize > 0 ? arialBold(def.fontSize) : label->font();
+        label->setFont(font);
         const QColor background = def.background == Fill::White ? colour::white
                                   : def.background == Fill::SystemWindow ? palette().color(QPalette::Base)
                                                                          : QColor();
