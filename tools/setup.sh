@@ -13,6 +13,8 @@ packages=(
     fonts-liberation
     # real windows and screenshots
     xvfb xauth openbox x11-utils xdotool imagemagick
+    # two monitors side by side on a real X server: Xorg's dummy driver, set up with xrandr
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     # real sound: an audio server, its tools, and sox to measure recordings
     pulseaudio pulseaudio-utils sox
 )
