@@ -331,6 +331,20 @@ shot_with_digits() {
     shot "$1" "$2" && (($(count "$2" "$box_current" "$amber") > 3000))
 }
 
+# panel_drawn <milliseconds> <picture>: the panel is mapped within that time and pictured into
+# <picture> with digits in its big box. Sets $panel.
+panel_drawn() {
+    poll "$1" find_window Quorvel normal || {
+        why="no panel window mapped within $(($1 / 1000)) s"
+        return 1
+    }
+    panel=$found
+    poll 3000 shot_with_digits "$panel" "$2" || {
+        why="no amber digits in the big box of ${2##*/}"
+        return 1
+    }
+}
+
 # ink_runs <picture> <W> <H> <X> <Y> <x|y> <gap>: within the rectangle, the centres of the runs
 # of columns (x) or rows (y) that hold dark text, split where more than <gap> have none; in the
 # picture's coordinates. The titles of a menu bar, the items of a menu.
@@ -681,15 +695,7 @@ restore_question() {
 }
 check "Ctrl+R asks to restore (e2e-restore.png), and Enter answers it" restore_question
 panel_restored() {
-    poll 3000 find_window Quorvel normal || {
-        why="no panel window mapped"
-        return 1
-    }
-    panel=$found
-    poll 3000 shot_with_digits "$panel" "$out/e2e-panel-restored.png" || {
-        why="no amber digits in the big box of e2e-panel-restored.png"
-        return 1
-    }
+    panel_drawn 3000 "$out/e2e-panel-restored.png" || return 1
     local p=$out/e2e-panel-restored.png a b c
     a=$(count "$p" "$box_before1" "$amber")
     b=$(count "$p" "$box_before2" "$amber")
@@ -771,18 +777,7 @@ hostile() {
     move_console_down
     focus_console
     xdotool key 7 Return
-    opens() {
-        poll 10000 find_window Quorvel normal || {
-            why="no panel within 10 s"
-            return 1
-        }
-        panel=$found
-        poll 3000 shot_with_digits "$panel" "$out/e2e-panel-$name.png" || {
-            why="no amber digits in e2e-panel-$name.png"
-            return 1
-        }
-    }
-    check "$what: a call opens the panel with the ticket drawn (e2e-panel-$name.png)" opens
+    check "$what: a call opens the panel with the ticket drawn (e2e-panel-$name.png)" panel_drawn 10000 "$out/e2e-panel-$name.png"
     responsive() {
         why="no log line for 7"
         poll 3000 log_has 7 || return 1
