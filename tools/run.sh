@@ -2,12 +2,7 @@
 # Installs what is missing, builds Quorvel and starts it. Without a display it starts a
 # virtual one (Xvfb with a window manager) and says how to look at it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/setup.sh
-bash tools/build.sh build
-
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/prepare.sh"
 if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=:42
     Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &

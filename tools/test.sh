@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvel and runs every test.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/setup.sh
-bash tools/build.sh build
-
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/prepare.sh"
 ctest --test-dir build --output-on-failure
 
 # The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: any
