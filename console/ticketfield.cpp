@@ -12,17 +12,9 @@ constexpr int backspaceCode = 8;
 constexpr int deleteCode = 127;
 constexpr int escapeCode = 27;
 
-} // namespace
-
-TicketField::TicketField(QWidget *parent)
-    : QLineEdit(parent)
-{
-    // Not even deferred to the window: a right click must never bring up cut, copy and paste.
-    setContextMenuPolicy(Qt::PreventContextMenu);
-    setFrame(false);
-}
-
-int TicketField::typedCharacter(const QKeyEvent *event)
+// The character code a key event types, or -1 for keys that type nothing (arrows, Delete,
+// Home, End, function keys, Shift+Insert), which the field handles as usual.
+int typedCharacter(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int key = event->key();
@@ -40,6 +32,16 @@ int TicketField::typedCharacter(const QKeyEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint())
         return -1;
     return text.size() == 1 ? text.at(0).unicode() : 0; // several characters at once are no digit
+}
+
+} // namespace
+
+TicketField::TicketField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    // Not even deferred to the window: a right click must never bring up cut, copy and paste.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setFrame(false);
 }
 
 bool TicketField::event(QEvent *event)

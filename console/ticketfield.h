@@ -11,10 +11,6 @@ class TicketField : public QLineEdit {
 public:
     explicit TicketField(QWidget *parent = nullptr);
 
-    // The character code a key event types, or -1 for keys that type nothing (arrows,
-    // Delete, Home, End, function keys, Shift+Insert), which the field handles as usual.
-    static int typedCharacter(const QKeyEvent *event);
-
 signals:
     void keyPress(int &keyAscii);
     void mouseDown(Qt::MouseButton button);

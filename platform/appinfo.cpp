@@ -8,7 +8,7 @@ namespace quorvel {
 
 Version applicationVersion()
 {
-    return {version::major, version::minor, version::revision, version::text};
+    return {version::major, version::minor, version::revision};
 }
 
 QIcon applicationIcon()

@@ -9,7 +9,6 @@ inline const QString applicationTitle = QStringLiteral("Quorvel");
 
 struct Version {
     int major, minor, revision;
-    const char *text; // the long form kept in the version record
 };
 Version applicationVersion();
 
