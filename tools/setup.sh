@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quorvel needs.
+# Installs the Debian packages that Quorvel needs, by purpose, each package listed once here.
 # Run as root on Debian 12; packages already present are not fetched again.
+#
+#   bash tools/setup.sh [group...]      (default: program)
+#
+#   program   build and run the program
+#   test      everything the test command runs (real windows, real sound, the two monitors)
+#   windows   cross-build for Windows and run it under Wine
+#   room      the room of counters: the MQTT broker and its tools
 set -euo pipefail
 
-packages=(
-    # build
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-multimedia-dev
-    # the voice: espeak-ng's library, its pt-BR voice data and its header
-    libespeak-ng1 espeak-ng-data libespeak-ng-dev
-    # fonts: "Arial" resolves to the metric-compatible Liberation Sans
-    fonts-liberation
-    # real windows and screenshots
-    xvfb xauth openbox x11-utils xdotool imagemagick
-    # two monitors side by side on a real X server: Xorg's dummy driver, set up with xrandr
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-    # real sound: an audio server, its tools, and sox to measure recordings
-    pulseaudio pulseaudio-utils sox
+declare -A groups=(
+    [program]="
+        cmake ninja-build g++ pkg-config
+        qt6-base-dev qt6-multimedia-dev
+        libespeak-ng1 espeak-ng-data libespeak-ng-dev
+        fonts-liberation
+    "
+    # Real windows and screenshots; two monitors side by side on a real X server (Xorg's
+    # dummy driver, set up with xrandr); an audio server, its tools, and sox to measure
+    # recordings.
+    [test]="
+        xvfb xauth openbox x11-utils xdotool imagemagick
+        xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+        pulseaudio pulseaudio-utils sox
+    "
+    [windows]=""
+    [room]=""
 )
+
+wanted=("$@")
+((${#wanted[@]})) || wanted=(program)
+packages=()
+for group in "${wanted[@]}"; do
+    [[ -v groups[$group] ]] || { echo "setup.sh: grupo desconhecido: $group" >&2; exit 2; }
+    read -r -a list <<<"$(echo ${groups[$group]})"
+    packages+=("${list[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
-    echo "Instalando: ${missing[*]}"
+    echo "Instalando pacotes do Debian: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
