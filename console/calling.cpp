@@ -1,10 +1,10 @@
 // Calling tickets: the three buttons, and the number field they read.
 
-#include "console/chimes.h"
+#include "core/chimes.h"
 #include "console/frmmain.h"
-#include "console/numberwords.h"
+#include "core/numberwords.h"
 #include "console/ticketfield.h"
-#include "console/ticketnumber.h"
+#include "core/ticket.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
 
@@ -18,7 +18,6 @@ constexpr int enterKey = 13;
 constexpr int backspaceKey = 8;
 constexpr int ctrlC = 3;
 constexpr int ctrlV = 22;
-const QString lastTicket = QStringLiteral("9999");
 
 } // namespace
 
@@ -35,10 +34,10 @@ void frmMain::cmdChamar_Click(int /*Index*/)
 
 void frmMain::cmdProximo_Click()
 {
-    const QString current = frmSenhas_->txtSenha->text();
-    if (current != lastTicket && !current.isEmpty() && !txtSenha->text().isEmpty()) {
+    const QString next = nextTicket(frmSenhas_->txtSenha->text());
+    if (!next.isEmpty() && !txtSenha->text().isEmpty()) {
         showPanel();
-        txtSenha->setText(QString::number(current.toInt() + 1));
+        txtSenha->setText(next);
         callTicket();
     }
     finalStep();

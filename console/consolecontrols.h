@@ -39,8 +39,6 @@ inline constexpr std::array<ControlDef, 11> controlTable{{
     {"Label1",        Kind::Label,       {1440,  240, 2175,  735}, "SENHA",    30.0f, nullptr,              false, 5},
 }};
 
-inline constexpr int ticketLength = 4;
-
 // The two shapes of the console. The window size is the outer size, frame, title bar and
 // menu bar included; the places are in the client area.
 struct ViewMode {

@@ -2,6 +2,7 @@
 
 #include "console/consolecontrols.h"
 #include "console/ticketfield.h"
+#include "core/ticket.h"
 #include "platform/appinfo.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"

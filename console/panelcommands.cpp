@@ -4,7 +4,7 @@
 #include "console/daysummary.h"
 #include "console/ticketfield.h"
 #include "platform/clock.h"
-#include "panel/publicscreen.h"
+#include "core/publicscreen.h"
 #include "platform/dialogs.h"
 
 #include <QGuiApplication>

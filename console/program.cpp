@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "console/chimes.h"
+#include "core/chimes.h"
 #include "platform/appinfo.h"
 
 using namespace quorvel;

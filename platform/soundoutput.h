@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave.h"
+#include "core/wave.h"
 
 #include <QBuffer>
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "platform/resources.h"
-#include "platform/wave.h"
+#include "core/wave.h"
 
 #include <QImage>
 #include <QtEndian>

@@ -1,8 +1,8 @@
-#include "console/numberwords.h"
+#include "core/numberwords.h"
 #include "consolefixture.h"
 #include "platform/resources.h"
 #include "platform/speech.h"
-#include "platform/wave.h"
+#include "core/wave.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,8 +10,6 @@
 class VoiceTest : public QObject {
     Q_OBJECT
 private slots:
-    void ticketWords_data();
-    void ticketWords();
     void menuStates();
     void callsAndRepeatsSpeak_data();
     void callsAndRepeatsSpeak();
@@ -22,30 +20,6 @@ private slots:
     void missingVoiceIsSilent();
     void engineSpeaksPortuguese();
 };
-
-void VoiceTest::ticketWords_data()
-{
-    QTest::addColumn<QString>("ticket");
-    QTest::addColumn<QString>("words");
-    const QList<std::pair<const char *, const char *>> rows = {
-        {"0042", "quarenta e dois"}, {"1", "um"}, {"0", "zero"}, {"0000", "zero"}, {"2", "dois"},
-        {"10", "dez"}, {"14", "quatorze"}, {"16", "dezesseis"}, {"19", "dezenove"}, {"20", "vinte"},
-        {"21", "vinte e um"}, {"100", "cem"}, {"101", "cento e um"}, {"110", "cento e dez"},
-        {"200", "duzentos"}, {"555", "quinhentos e cinquenta e cinco"}, {"999", "novecentos e noventa e nove"},
-        {"1000", "mil"}, {"1001", "mil e um"}, {"1010", "mil e dez"}, {"1100", "mil e cem"},
-        {"1200", "mil e duzentos"}, {"1234", "mil duzentos e trinta e quatro"}, {"2000", "dois mil"},
-        {"2001", "dois mil e um"}, {"9999", "nove mil novecentos e noventa e nove"}, {"", ""}, {"12a", ""}};
-    for (const auto &[ticket, words] : rows)
-        QTest::newRow(ticket[0] ? ticket : "empty") << QString::fromLatin1(ticket) << QString::fromUtf8(words);
-}
-
-void VoiceTest::ticketWords()
-{
-    QFETCH(QString, ticket);
-    QFETCH(QString, words);
-    QCOMPARE(quorvel::ticketWords(ticket), words);
-    QCOMPARE(quorvel::announcement(ticket), words.isEmpty() ? QString() : QStringLiteral("Senha ") + words);
-}
 
 void VoiceTest::menuStates()
 {

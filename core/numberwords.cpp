@@ -1,6 +1,6 @@
 #include "numberwords.h"
 
-#include "console/ticketnumber.h"
+#include "core/ticket.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "console/chimes.h"
+#include "core/chimes.h"
 #include "platform/soundoutput.h"
 
 #include <QElapsedTimer>

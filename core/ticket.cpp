@@ -1,4 +1,4 @@
-#include "ticketnumber.h"
+#include "ticket.h"
 
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -7,13 +7,20 @@ namespace quorvel {
 
 bool isTicketNumber(const QString &text)
 {
-    if (text.isEmpty() || text.size() > 4)
+    if (text.isEmpty() || text.size() > ticketLength)
         return false;
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return false;
     }
     return true;
+}
+
+QString nextTicket(const QString &current)
+{
+    if (!isTicketNumber(current) || current == lastTicket)
+        return {};
+    return QString::number(current.toInt() + 1);
 }
 
 QString panelClientName(const QString &stagedName)

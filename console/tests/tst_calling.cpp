@@ -1,9 +1,6 @@
 #include "consolefixture.h"
-#include "console/ticketnumber.h"
 
 #include <QAction>
-
-using quorvel::panelClientName;
 
 class CallingTest : public QObject {
     Q_OBJECT
@@ -14,8 +11,6 @@ private slots:
     void enterInTheFieldCalls();
     void commandsEndWithTheFieldSelected();
     void clientNameGoesWithOneCall();
-    void panelClientName_data();
-    void panelClientName();
     void soundSetChoosesTheChimes();
     void closedPanelComesBackEmpty();
 };
@@ -150,26 +145,6 @@ void CallingTest::clientNameGoesWithOneCall()
     f.console->infcli->trigger();
     f.console->limpCli->trigger();
     QVERIFY(f.console->lblcliente->text().isEmpty());
-}
-
-void CallingTest::panelClientName_data()
-{
-    QTest::addColumn<QString>("staged");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("accents") << "joão conceição" << "JOÃO CONCEIÇÃO";
-    QTest::newRow("exactly 20") << "abcdefghijklmnopqrst" << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("cut at 20") << "abcdefghijklmnopqrstuvwxy" << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("blanks kept") << "  ana  " << "  ANA  ";
-    QTest::newRow("combining accent not split") << QString("abcdefghijklmnopqrse\u0301xyz") << QString("ABCDEFGHIJKLMNOPQRSE\u0301");
-    QTest::newRow("surrogate pair not split") << QString("abcdefghijklmnopqrs\U0001F600xyz") << QString("ABCDEFGHIJKLMNOPQRS\U0001F600");
-}
-
-void CallingTest::panelClientName()
-{
-    QFETCH(QString, staged);
-    QFETCH(QString, shown);
-    QCOMPARE(::panelClientName(staged), shown);
 }
 
 void CallingTest::soundSetChoosesTheChimes()

@@ -1,5 +1,4 @@
 #include "consolefixture.h"
-#include "console/ticketnumber.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -103,7 +102,6 @@ void TicketFieldTest::arrivingText()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(quorvel::isTicketNumber(text), !expected.isEmpty());
     ConsoleFixture f;
     f.console->txtSenha->setText(QStringLiteral("9"));
     f.console->txtSenha->setText(text);

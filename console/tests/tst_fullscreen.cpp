@@ -1,5 +1,5 @@
 #include "consolefixture.h"
-#include "panel/publicscreen.h"
+#include "core/publicscreen.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "console/ticketnumber.h"
+#include "core/ticket.h"
 #include "consolefixture.h"
 
 #include <QAction>
