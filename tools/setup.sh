@@ -25,8 +25,22 @@ declare -A groups=(
         xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
         pulseaudio pulseaudio-utils sox
     "
-    [windows]=""
-    [room]=""
+    # The MinGW-w64 cross compilers (posix threads), Wine to run what they make, the tools to
+    # fetch and build Debian's sources of Qt, espeak-ng, OpenSSL and mosquitto, the host Qt
+    # tools the cross Qt runs at build time, NSIS and zip for the packages, icoutils for the
+    # executable's icon; GStreamer's base plugins for Wine's audio conversion; espeak-ng's
+    # declarations for when its Windows library cannot be built.
+    [windows]="
+        mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+        wine wine64
+        cmake ninja-build make perl pkg-config dpkg-dev xz-utils autoconf automake libtool
+        qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-shader-baker
+        nsis zip icoutils
+        gstreamer1.0-plugins-base fonts-liberation libespeak-ng-dev
+    "
+    [room]="
+        mosquitto mosquitto-clients libmosquitto-dev
+    "
 )
 
 wanted=("$@")
