@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorvel::applicationTitle);
-    Program program;
+    quorvel::Program program;
     program.console().show();
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 // The console's own repaint (the field's selection) is left to the event loop, between
 // calls and outside the timing.
 
+#include "platform/style.h"
 #include "benchfakes.h"
 #include "benchstats.h"
 #include "drawncheck.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+using quorvel::frmMain;
+using quorvel::frmSenhas;
+
 // The warm-up goes through every path timed later, so that what it loads once (glyphs, font
 // engines, the allocator's arenas) is in before the first memory reading.
 constexpr int warmUpCalls = 300;
@@ -45,7 +49,7 @@ int timedCalls = 10000;
 int panelCycles = 1000;
 int dirtyOnlyCalls = 2000;
 
-const QColor amber(255, 204, 0); // the calls' colour on the panel
+const QColor amber = quorvel::style::amber; // the calls' colour on the panel
 
 void settle()
 {
@@ -163,7 +167,7 @@ int main(int argc, char *argv[])
     Bench b;
     if (!b.folder.isValid())
         return 1;
-    b.console = std::make_unique<frmMain>(ConsoleServices{b.dialogs, b.clock, b.sound, b.folder.path()});
+    b.console = std::make_unique<frmMain>(quorvel::ConsoleServices{b.dialogs, b.clock, b.sound, b.folder.path()});
     b.console->show();
     b.console->activateWindow();
     if (!QTest::qWaitForWindowActive(b.console.get()))

@@ -12,7 +12,7 @@
 
 #include "panel/frmsenhas.h"
 #include "panel/panelcontrols.h"
-#include "platform/typeface.h"
+#include "platform/style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +24,11 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-using namespace quorvel;
-
 namespace {
+
+using quorvel::frmSenhas;
+using quorvel::toPixels;
+namespace panel = quorvel::panel;
 
 constexpr int warmUpRounds = 5;
 constexpr int rounds = 60;
@@ -38,14 +40,14 @@ const std::array<QSize, 3> sizes{QSize(1920, 1080), QSize(3840, 2160), loadSize}
 const std::array<const char *, 10> texts{"", "MARIA APARECIDA SOUZA", "", "", "Anteriores",
                                          "1231", "1232", "1233", "SENHA", "1234"};
 
-struct NoConsole final : PanelCloseListener {
+struct NoConsole final : quorvel::PanelCloseListener {
     void saveBackups(const std::array<QString, 4> &) override {}
     void setRestoreEnabled(bool) override {}
     void setCancelEnabled(bool) override {}
 };
 
-const QColor navy(0, 51, 102);
-const QColor amber(255, 204, 0);
+const QColor navy = quorvel::style::navy;
+const QColor amber = quorvel::style::amber;
 
 // The same labels, written plainly: each keeps its load-size box and font size, and a resize
 // scales them by the width and height factors.
@@ -91,7 +93,7 @@ public:
                 label->setScaledContents(true);
             if (def.kind == panel::Kind::Image)
                 label->setPixmap(QPixmap(QStringLiteral(":/pictures/panel-logo.png")));
-            const QFont font = def.fontSize > 0 ? quorvel::arialBold(def.fontSize) : label->font();
+            const QFont font = def.fontSize > 0 ? quorvel::style::arialBold(def.fontSize) : label->font();
             label->setFont(font);
             m_labels.push_back({label, QRectF(def.rect.toPixels()), def.fontSize, font});
         }

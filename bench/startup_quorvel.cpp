@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     bench::phase("QApplication");
     QApplication::setApplicationName(quorvel::applicationTitle);
-    Program program;
+    quorvel::Program program;
     bench::phase("console built (chimes and panel loaded, panel hidden)");
     bench::QuitOnFirstPaint quit(&program.console());
     program.console().show();

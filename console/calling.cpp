@@ -1,25 +1,17 @@
 // Calling tickets: the three buttons, and the number field they read.
 
-#include "core/chimes.h"
 #include "console/frmmain.h"
-#include "core/numberwords.h"
 #include "console/ticketfield.h"
+#include "core/chimes.h"
+#include "core/numberwords.h"
 #include "core/ticket.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
 
+#include <QAction>
 #include <QLabel>
 
-using namespace quorvel;
-
-namespace {
-
-constexpr int enterKey = 13;
-constexpr int backspaceKey = 8;
-constexpr int ctrlC = 3;
-constexpr int ctrlV = 22;
-
-} // namespace
+namespace quorvel {
 
 void frmMain::cmdChamar_Click(int /*Index*/)
 {
@@ -56,22 +48,20 @@ void frmMain::showPanel()
     frmSenhas_->show();
 }
 
-// The call proper: the history moves down one place, the number field's ticket becomes the
-// current call, and it is logged and announced.
+// The call proper: the history moves down one place, dropping what the undo slot held, the
+// number field's ticket becomes the current call, and it is logged and announced.
 void frmMain::callTicket()
 {
-    frmSenhas &panel = *frmSenhas_.get();
-    panel.txtSenha4->setText(panel.txtSenha3->text()); // what the undo slot held is dropped
-    panel.txtSenha3->setText(panel.txtSenha2->text());
-    panel.txtSenha2->setText(panel.txtSenha1->text());
-    panel.txtSenha1->setText(panel.txtSenha->text());
-    panel.txtSenha->setText(txtSenha->text());
+    const frmSenhas::History history = frmSenhas_->history();
+    for (std::size_t slot = history.size() - 1; slot > 0; --slot)
+        history[slot]->setText(history[slot - 1]->text());
+    history[0]->setText(txtSenha->text());
 
     // A staged client name goes with exactly one call.
-    panel.lblCliente->setText(panelClientName(lblcliente->text()));
+    frmSenhas_->lblCliente->setText(panelClientName(lblcliente->text()));
     lblcliente->clear();
 
-    cancSenha->setEnabled(!panel.txtSenha4->text().isEmpty());
+    cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
     m_log.append(txtSenha->text());
     m_services.sound.play(chime::call(Som1->isChecked()), spoken(txtSenha->text()));
 }
@@ -81,6 +71,7 @@ QString frmMain::spoken(const QString &ticket) const
     return VozSim1->isChecked() ? announcement(ticket) : QString();
 }
 
+// Every command ends here, so that the next digits typed replace the number shown.
 void frmMain::finalStep()
 {
     txtSenha->setFocus();
@@ -94,12 +85,12 @@ void frmMain::SelectAllText(QLineEdit *field)
 
 void frmMain::txtSenha_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == ctrlV || KeyAscii == ctrlC)
+    if (KeyAscii == keycode::ctrlV || KeyAscii == keycode::ctrlC)
         KeyAscii = 0;
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
-    if (KeyAscii != enterKey && !digit && KeyAscii != backspaceKey)
+    if (KeyAscii != keycode::enter && !digit && KeyAscii != keycode::backspace)
         KeyAscii = 0;
-    if (KeyAscii == enterKey)
+    if (KeyAscii == keycode::enter)
         cmdChamar_Click(10);
 }
 
@@ -122,3 +113,5 @@ void frmMain::txtSenha_MouseDown(Qt::MouseButton Button)
     txtSenha->setEnabled(true);
     txtSenha->setFocus();
 }
+
+} // namespace quorvel

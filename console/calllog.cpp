@@ -1,12 +1,14 @@
 #include "calllog.h"
 
+#include "core/calllogformat.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
 #include <QTimer>
 
-using namespace quorvel;
+namespace quorvel {
+
 
 CallLog::CallLog(const QString &folder, const Clock &clock, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
@@ -16,14 +18,20 @@ CallLog::CallLog(const QString &folder, const Clock &clock, Dialogs &dialogs, QO
 {
 }
 
-QString CallLog::fileName(QDate date)
-{
-    return QStringLiteral("QUORVEL_LOG_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".TXT");
-}
-
 QString CallLog::pathFor(QDate date) const
 {
-    return m_folder + QLatin1Char('/') + fileName(date);
+    return m_folder + QLatin1Char('/') + calllog::fileName(date);
+}
+
+QList<QByteArray> CallLog::unwrittenLines(QDate date) const
+{
+    const QString path = pathFor(date);
+    QList<QByteArray> lines;
+    for (const Line &line : m_pending) {
+        if (line.path == path)
+            lines.append(line.text);
+    }
+    return lines;
 }
 
 void CallLog::append(const QString &ticket)
@@ -31,7 +39,7 @@ void CallLog::append(const QString &ticket)
     // One reading of the clock for both the file and the line: a call at midnight goes to
     // the new day's file as 00:00:00.
     const QDateTime now = m_clock.now();
-    m_pending.push_back({pathFor(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + '|' + ticket.toLatin1()});
+    m_pending.push_back({pathFor(now.date()), calllog::line(now.time(), ticket)});
     if (writePending())
         m_failureReported = false;
     else
@@ -82,3 +90,5 @@ void CallLog::close()
         text += QStringLiteral("… e mais %1.").arg(count - shown);
     m_dialogs.message({text, Buttons::Ok, Icon::Exclamation});
 }
+
+} // namespace quorvel

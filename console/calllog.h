@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <deque>
 
 namespace quorvel {
+
 class Clock;
 class Dialogs;
-}
 
 // The day's call log beside the executable: one "hh:mm:ss|ticket" line per call, each call
 // opening, writing and closing the file. A line that cannot be written is kept and written,
@@ -15,13 +17,14 @@ class Dialogs;
 class CallLog : public QObject {
     Q_OBJECT
 public:
-    CallLog(const QString &folder, const quorvel::Clock &clock, quorvel::Dialogs &dialogs, QObject *parent = nullptr);
+    CallLog(const QString &folder, const Clock &clock, Dialogs &dialogs, QObject *parent = nullptr);
 
-    static QString fileName(QDate date);
     QString pathFor(QDate date) const;
 
     void append(const QString &ticket);
-    int unwrittenLines() const { return int(m_pending.size()); }
+    int unwrittenCount() const { return int(m_pending.size()); }
+    // The lines of that day still waiting to be written, oldest first.
+    QList<QByteArray> unwrittenLines(QDate date) const;
     // The last try, when the program closes: says how many lines are still unwritten.
     void close();
 
@@ -34,10 +37,12 @@ private:
     void reportFailureOnce();
 
     QString m_folder;
-    const quorvel::Clock &m_clock;
-    quorvel::Dialogs &m_dialogs;
+    const Clock &m_clock;
+    Dialogs &m_dialogs;
     std::deque<Line> m_pending;
     QString m_failedPath;
     QString m_failureReason;
     bool m_failureReported = false;
 };
+
+} // namespace quorvel

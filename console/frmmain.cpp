@@ -1,27 +1,24 @@
 #include "frmmain.h"
 
+#include "console/commandbutton.h"
 #include "console/consolecontrols.h"
 #include "console/ticketfield.h"
 #include "core/ticket.h"
+#include "panel/fullscreen.h"
 #include "platform/appinfo.h"
 #include "platform/dialogs.h"
 #include "platform/soundoutput.h"
+#include "platform/style.h"
 #include "platform/topmost.h"
-#include "platform/typeface.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QToolButton>
 
-using namespace quorvel;
-using namespace quorvel::console;
+namespace quorvel {
 
 namespace {
-
-const QColor navy(0, 51, 102);
-const QColor amber(255, 204, 0);
 
 // The client area: white, with the logo drawn at its own size in the top-left corner.
 class Backdrop : public QWidget {
@@ -43,11 +40,46 @@ private:
     QPixmap m_logo;
 };
 
-void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+CommandButton *createButton(const console::ControlDef &def, QWidget *parent)
+{
+    auto *button = new CommandButton(parent);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setText(QString::fromUtf8(def.text));
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-32.png"), QSize(32, 32));
+    icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-16.png"), QSize(16, 16));
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+TicketField *createField(const console::ControlDef &, QWidget *parent)
+{
+    auto *field = new TicketField(parent);
+    field->setMaxLength(ticketLength);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return field;
+}
+
+QLabel *createLabel(const console::ControlDef &def, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(def.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    if (def.white) {
+        label->setAutoFillBackground(true);
+        setColour(label, QPalette::Window, Qt::white);
+    }
+    label->setVisible(def.visible);
+    return label;
 }
 
 // The menu bar as the window definition lists it, one row per item.
@@ -105,7 +137,7 @@ frmMain::frmMain(const ConsoleServices &services)
                    | Qt::WindowCloseButtonHint);
     createControls();
     createMenus();
-    setFixedSize(toPixels(clientWidth), toPixels(clientHeight) + menuBar()->sizeHint().height());
+    setOuterSize(console::slimBar.windowWidth, console::slimBar.windowHeight);
     Form_Load();
 }
 
@@ -118,7 +150,7 @@ frmSenhas *frmMain::createPanel()
 {
     auto *panel = new frmSenhas(m_services.folder, *this);
     // A panel that leaves the full screen, or closes, is no longer on it.
-    connect(panel, &frmSenhas::fullScreenLeft, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
+    connect(&panel->fullScreen(), &FullScreen::left, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
     connect(panel, &frmSenhas::unloaded, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
     return panel;
 }
@@ -127,52 +159,26 @@ void frmMain::createControls()
 {
     auto *backdrop = new Backdrop(this);
     setCentralWidget(backdrop);
-    QLabel **labels[] = {&lblcliente, &txtsenha3_bkp, &txtsenha2_bkp, &txtsenha1_bkp, &txtsenha_bkp, &Label2, &Label1};
-    QToolButton **buttons[] = {&cmdProximo, &cmdRepetir, &cmdChamar};
-    std::size_t nextLabel = 0;
-    std::size_t nextButton = 0;
     std::vector<std::pair<int, QWidget *>> tabOrder;
-    for (const ControlDef &def : controlTable) {
-        QWidget *control = nullptr;
-        switch (def.kind) {
-        case Kind::Button: {
-            auto *button = new QToolButton(backdrop);
-            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            button->setText(QString::fromUtf8(def.text));
-            QIcon icon;
-            icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-32.png"), QSize(32, 32));
-            icon.addFile(QString::fromLatin1(def.picture) + QStringLiteral("-16.png"), QSize(16, 16));
-            button->setIcon(icon);
-            button->setIconSize(QSize(32, 32));
-            button->setFocusPolicy(Qt::StrongFocus);
-            *buttons[nextButton++] = button;
-            control = button;
-            break;
-        }
-        case Kind::NumberField:
-            txtSenha = new TicketField(backdrop);
-            txtSenha->setMaxLength(ticketLength);
-            txtSenha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            control = txtSenha;
-            break;
-        case Kind::Label:
-        case Kind::HiddenLabel: {
-            auto *label = new QLabel(QString::fromUtf8(def.text), backdrop);
-            label->setAlignment(Qt::AlignCenter);
-            if (def.white) {
-                label->setAutoFillBackground(true);
-                setTextColour(label, QPalette::Window, Qt::white);
-            }
-            label->setVisible(def.kind == Kind::Label);
-            *labels[nextLabel++] = label;
-            control = label;
-            break;
-        }
-        }
+    for (const console::ControlDef &def : console::controlTable) {
+        QWidget *control = std::visit(
+            [&](auto member) -> QWidget * {
+                using Control = std::remove_reference_t<decltype(*(this->*member))>;
+                Control *created = nullptr;
+                if constexpr (std::is_same_v<Control, CommandButton>)
+                    created = createButton(def, backdrop);
+                else if constexpr (std::is_same_v<Control, TicketField>)
+                    created = createField(def, backdrop);
+                else
+                    created = createLabel(def, backdrop);
+                this->*member = created;
+                return created;
+            },
+            def.member);
         control->setObjectName(QString::fromLatin1(def.name));
         control->setGeometry(def.rect.toPixels());
         if (def.fontSize > 0)
-            control->setFont(arialBold(def.fontSize));
+            control->setFont(style::arialBold(def.fontSize));
         if (control->focusPolicy() != Qt::NoFocus)
             tabOrder.emplace_back(def.tabIndex, control);
     }
@@ -185,9 +191,9 @@ void frmMain::createControls()
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
-    connect(cmdChamar, &QToolButton::clicked, this, [this] { cmdChamar_Click(10); });
-    connect(cmdRepetir, &QToolButton::clicked, this, [this] { cmdRepetir_Click(11); });
-    connect(cmdProximo, &QToolButton::clicked, this, &frmMain::cmdProximo_Click);
+    connect(cmdChamar, &CommandButton::clicked, this, [this] { cmdChamar_Click(10); });
+    connect(cmdRepetir, &CommandButton::clicked, this, [this] { cmdRepetir_Click(11); });
+    connect(cmdProximo, &CommandButton::clicked, this, &frmMain::cmdProximo_Click);
     connect(txtSenha, &TicketField::keyPress, this, &frmMain::txtSenha_KeyPress);
     connect(txtSenha, &QLineEdit::textChanged, this, &frmMain::txtSenha_Change);
     connect(txtSenha, &TicketField::mouseDown, this, &frmMain::txtSenha_MouseDown);
@@ -231,9 +237,9 @@ void frmMain::Form_Load()
     box1->setChecked(false);
     VozSim1->setChecked(false);
     VozNao1->setChecked(true);
-    setTextColour(Label1, QPalette::WindowText, navy);
-    setTextColour(txtSenha, QPalette::Base, navy);
-    setTextColour(txtSenha, QPalette::Text, amber);
+    setColour(Label1, QPalette::WindowText, style::navy);
+    setColour(txtSenha, QPalette::Base, style::navy);
+    setColour(txtSenha, QPalette::Text, style::amber);
     // The first reference to the panel creates and loads it, hidden.
     cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
 }
@@ -307,17 +313,17 @@ void frmMain::Som2_Click()
 
 void frmMain::slim1_Click()
 {
-    applyViewMode(slimBar);
+    applyViewMode(console::slimBar);
 }
 
 void frmMain::box1_Click()
 {
-    applyViewMode(box);
+    applyViewMode(console::box);
 }
 
-void frmMain::applyViewMode(const ViewMode &mode)
+void frmMain::applyViewMode(const console::ViewMode &mode)
 {
-    setOuterSize(QSize(mode.windowWidth, mode.windowHeight));
+    setOuterSize(mode.windowWidth, mode.windowHeight);
     txtSenha->move(toPixels(mode.txtSenhaLeft), toPixels(mode.txtSenhaTop));
     cmdChamar->move(toPixels(mode.cmdChamarLeft), toPixels(mode.cmdChamarTop));
     cmdRepetir->move(toPixels(mode.cmdRepetirLeft), toPixels(mode.cmdRepetirTop));
@@ -326,27 +332,19 @@ void frmMain::applyViewMode(const ViewMode &mode)
     box1->setChecked(mode.boxChecked);
 }
 
-void frmMain::setOuterSize(QSize twips)
+// Sizes are drawn as outer sizes; the client area they leave is the outer size less the
+// frame they were drawn with, not less whatever frame this window manager draws.
+void frmMain::setOuterSize(int widthTwips, int heightTwips)
 {
-    const QSize outer(toPixels(twips.width()), toPixels(twips.height()));
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() > 0 || frame.height() > 0) {
-        setFixedSize(outer - frame);
-        return;
-    }
-    // No window manager has framed us: keep the client area the shape was drawn with.
-    const QSize client(toPixels(twips.width() - designFrameWidth), toPixels(twips.height() - designFrameHeight));
+    const QSize client(toPixels(widthTwips - console::designFrameWidth), toPixels(heightTwips - console::designFrameHeight));
     setFixedSize(client + QSize(0, menuBar()->sizeHint().height()));
 }
 
-void frmMain::saveBackups(const std::array<QString, 4> &visibleSlots)
+void frmMain::saveBackups(const std::array<QString, frmSenhas::visibleSlots> &visibleSlots)
 {
-    txtsenha_bkp->setText(visibleSlots[0]);
-    txtsenha1_bkp->setText(visibleSlots[1]);
-    txtsenha2_bkp->setText(visibleSlots[2]);
-    txtsenha3_bkp->setText(visibleSlots[3]);
+    for (std::size_t i = 0; i < visibleSlots.size(); ++i)
+        backups()[i]->setText(visibleSlots[i]);
 }
-
 void frmMain::setRestoreEnabled(bool enabled)
 {
     Restaurar->setEnabled(enabled);
@@ -356,3 +354,5 @@ void frmMain::setCancelEnabled(bool enabled)
 {
     cancSenha->setEnabled(enabled);
 }
+
+} // namespace quorvel

@@ -5,28 +5,29 @@
 #include "platform/lazywindow.h"
 
 #include <QMainWindow>
+#include <array>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QToolButton;
-class TicketField;
 
 namespace quorvel {
+
 class Clock;
+class CommandButton;
 class Dialogs;
 class SoundOutput;
+class TicketField;
 namespace console {
 struct ViewMode;
-}
 }
 
 // What the console needs from the world outside its window.
 struct ConsoleServices {
-    quorvel::Dialogs &dialogs;
-    const quorvel::Clock &clock;
-    quorvel::SoundOutput &sound;
+    Dialogs &dialogs;
+    const Clock &clock;
+    SoundOutput &sound;
     QString folder; // the executable's folder: the call log and LOGO.JPG live there
 };
 
@@ -38,9 +39,9 @@ public:
     ~frmMain() override;
 
     // Controls, by the names the window definition gives them.
-    QToolButton *cmdProximo = nullptr;
-    QToolButton *cmdRepetir = nullptr;
-    QToolButton *cmdChamar = nullptr;
+    CommandButton *cmdProximo = nullptr;
+    CommandButton *cmdRepetir = nullptr;
+    CommandButton *cmdChamar = nullptr;
     TicketField *txtSenha = nullptr;
     QLabel *lblcliente = nullptr;
     QLabel *txtsenha3_bkp = nullptr;
@@ -49,6 +50,10 @@ public:
     QLabel *txtsenha_bkp = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label1 = nullptr;
+
+    // The panel's visible slots as its last closing left them, current call first.
+    using Backups = std::array<QLabel *, frmSenhas::visibleSlots>;
+    Backups backups() const { return {txtsenha_bkp, txtsenha1_bkp, txtsenha2_bkp, txtsenha3_bkp}; }
 
     QMenu *Painel1 = nullptr;
     QAction *Abrir1 = nullptr;
@@ -75,7 +80,7 @@ public:
     QAction *VozNao1 = nullptr;
 
     // The display panel, created on first reference.
-    quorvel::LazyWindow<frmSenhas> frmSenhas_;
+    LazyWindow<frmSenhas> frmSenhas_;
 
     CallLog &callLog() { return m_log; }
 
@@ -94,7 +99,7 @@ public:
     void cancSenha_Click();
     void Restaurar_Click();
     void TelaCheia1_Click();
-    // Client name and About.
+    // Client name, the day summary and About.
     void infcli_Click();
     void limpCli_Click();
     void resumo1_Click();
@@ -124,14 +129,16 @@ private:
     void callTicket();
     void finalStep();
     QString spoken(const QString &ticket) const;
-    void applyViewMode(const quorvel::console::ViewMode &mode);
-    void setOuterSize(QSize twips);
+    void applyViewMode(const console::ViewMode &mode);
+    void setOuterSize(int widthTwips, int heightTwips);
 
     // PanelCloseListener: the panel's closing writes back here.
-    void saveBackups(const std::array<QString, 4> &visibleSlots) override;
+    void saveBackups(const std::array<QString, frmSenhas::visibleSlots> &visibleSlots) override;
     void setRestoreEnabled(bool enabled) override;
     void setCancelEnabled(bool enabled) override;
 
     ConsoleServices m_services;
     CallLog m_log;
 };
+
+} // namespace quorvel

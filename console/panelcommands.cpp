@@ -1,17 +1,19 @@
-// The commands on the panel as a whole, the client name and the About box.
+// The commands on the panel as a whole, the client name, the day summary and the About box.
 
+#include "console/daysummarywindow.h"
 #include "console/frmmain.h"
-#include "console/daysummary.h"
 #include "console/ticketfield.h"
-#include "platform/clock.h"
 #include "core/publicscreen.h"
+#include "panel/fullscreen.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 
-using namespace quorvel;
+namespace quorvel {
 
 namespace {
 
@@ -36,22 +38,22 @@ void frmMain::Limpar1_Click()
 {
     if (m_services.dialogs.message(confirmation(QStringLiteral("Limpar as Senhas exibidas no Painel?"))) == Answer::No)
         return;
-    frmSenhas_->txtSenha->clear();
-    frmSenhas_->txtSenha1->clear();
-    frmSenhas_->txtSenha2->clear();
-    frmSenhas_->txtSenha3->clear();
+    const frmSenhas::History history = frmSenhas_->history();
+    for (std::size_t slot = 0; slot < frmSenhas::visibleSlots; ++slot)
+        history[slot]->clear();
 }
 
 void frmMain::cancSenha_Click()
 {
-    frmSenhas &panel = *frmSenhas_.get();
-    if (!panel.txtSenha4->text().isEmpty()) {
-        txtSenha->setText(panel.txtSenha->text()); // the ticket taken back
-        panel.txtSenha->setText(panel.txtSenha1->text());
-        panel.txtSenha1->setText(panel.txtSenha2->text());
-        panel.txtSenha2->setText(panel.txtSenha3->text());
-        panel.txtSenha3->setText(panel.txtSenha4->text());
-        panel.txtSenha4->clear();
+    const frmSenhas::History history = frmSenhas_->history();
+    if (!frmSenhas_->txtSenha4->text().isEmpty()) {
+        txtSenha->setText(frmSenhas_->txtSenha->text()); // the ticket taken back
+        for (std::size_t slot = 0; slot + 1 < history.size(); ++slot)
+            history[slot]->setText(history[slot + 1]->text());
+        frmSenhas_->txtSenha4->clear();
+        // Selected, so that the right number typed now replaces the wrong one, and Enter
+        // alone calls it again.
+        finalStep();
     }
     cancSenha->setEnabled(false);
 }
@@ -60,27 +62,23 @@ void frmMain::Restaurar_Click()
 {
     const QString question = QStringLiteral("Restaurar as últimas senhas exibidas no Painel?");
     if (m_services.dialogs.message(confirmation(question)) == Answer::Yes) {
-        frmSenhas_->txtSenha->setText(txtsenha_bkp->text());
-        frmSenhas_->txtSenha1->setText(txtsenha1_bkp->text());
-        frmSenhas_->txtSenha2->setText(txtsenha2_bkp->text());
-        frmSenhas_->txtSenha3->setText(txtsenha3_bkp->text());
+        const frmSenhas::History history = frmSenhas_->history();
+        for (std::size_t slot = 0; slot < frmSenhas::visibleSlots; ++slot)
+            history[slot]->setText(backups()[slot]->text());
         Restaurar->setEnabled(false);
-        txtsenha_bkp->clear();
-        txtsenha1_bkp->clear();
-        txtsenha2_bkp->clear();
-        txtsenha3_bkp->clear();
+        for (QLabel *backup : backups())
+            backup->clear();
         Abrir1_Click();
     }
-    txtSenha->setFocus();
-    SelectAllText(txtSenha);
+    finalStep();
 }
 
 // The panel on the public screen, full screen; chosen again, back to its window.
 void frmMain::TelaCheia1_Click()
 {
-    frmSenhas &panel = *frmSenhas_.get();
-    if (panel.isOnFullScreen()) {
-        panel.leaveFullScreen();
+    FullScreen &fullScreen = frmSenhas_->fullScreen();
+    if (fullScreen.isOn()) {
+        fullScreen.leave();
         return;
     }
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -90,7 +88,7 @@ void frmMain::TelaCheia1_Click()
     const int chosen = publicScreen(geometries, int(screens.indexOf(screen())));
     if (chosen < 0)
         return;
-    panel.enterFullScreen(screens[chosen]);
+    fullScreen.enter(screens[chosen]);
     TelaCheia1->setChecked(true);
     txtSenha->setFocus();
 }
@@ -106,11 +104,11 @@ void frmMain::limpCli_Click()
     lblcliente->clear();
 }
 
-// The day at a glance, read back from today's log.
+// The day at a glance: today's log, and the calls still waiting to be written to it.
 void frmMain::resumo1_Click()
 {
     const QDate today = m_services.clock.now().date();
-    openDaySummary(m_log.pathFor(today), today, this);
+    openDaySummary(m_log.pathFor(today), today, this, m_log.unwrittenLines(today));
 }
 
 void frmMain::Label2_DblClick()
@@ -119,3 +117,5 @@ void frmMain::Label2_DblClick()
     const QString text = QStringLiteral("Desenvolvido por %1!\n\n%2 - %3").arg(author, year, maker);
     m_services.dialogs.message({text, Buttons::Ok, Icon::Information, Answer::Ok, QStringLiteral("Sobre")});
 }
+
+} // namespace quorvel

@@ -6,6 +6,8 @@
 #include "platform/soundoutput.h"
 #include "platform/speech.h"
 
+namespace quorvel {
+
 // The program as it runs for the attendant: the console over the real dialogs, clock, voice
 // and sound, with the executable's folder for the log and the logo.
 class Program {
@@ -20,3 +22,5 @@ private:
     quorvel::AudioSinkOutput m_sound;
     frmMain m_console;
 };
+
+} // namespace quorvel

@@ -5,33 +5,33 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <optional>
+
+namespace quorvel {
+
 namespace {
 
-constexpr int enterCode = 13;
-constexpr int backspaceCode = 8;
-constexpr int deleteCode = 127;
-constexpr int escapeCode = 27;
-
-// The character code a key event types, or -1 for keys that type nothing (arrows, Delete,
-// Home, End, function keys, Shift+Insert), which the field handles as usual.
-int typedCharacter(const QKeyEvent *event)
+// The character code a key event types; nothing for keys that type nothing (arrows, Delete,
+// Home, End, function keys, Shift+Insert), which the field handles as usual. A key that types
+// several characters at once gives -1: its characters are typed one by one.
+std::optional<int> typedCharacter(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return enterCode;
+        return keycode::enter;
     if (key == Qt::Key_Backspace)
-        return modifiers & Qt::ControlModifier ? deleteCode : backspaceCode;
+        return modifiers & Qt::ControlModifier ? keycode::del : keycode::backspace;
     if (modifiers == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
         return key - Qt::Key_A + 1; // Ctrl+C is 3, Ctrl+V 22, Ctrl+X 24
     const QString text = event->text();
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return text.isEmpty() ? -1 : 0;
+        return text.isEmpty() ? std::nullopt : std::optional(0);
     if (key == Qt::Key_Escape)
-        return escapeCode;
+        return keycode::escape;
     if (text.isEmpty() || !text.at(0).isPrint())
-        return -1;
-    return text.size() == 1 ? text.at(0).unicode() : 0; // several characters at once are no digit
+        return std::nullopt;
+    return text.size() == 1 ? text.at(0).unicode() : -1;
 }
 
 } // namespace
@@ -61,18 +61,43 @@ bool TicketField::event(QEvent *event)
 
 void TicketField::keyPressEvent(QKeyEvent *event)
 {
-    int code = typedCharacter(event);
-    if (code < 0) {
+    const std::optional<int> typed = typedCharacter(event);
+    if (!typed) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    emit keyPress(code);
-    // Enter has done its work in the handler; the field itself does nothing with it.
-    if (code == 0 || code == enterCode) {
-        event->accept();
+    event->accept();
+    if (*typed < 0) {
+        for (QChar character : event->text())
+            type(character);
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    int code = *typed;
+    emit keyPress(code);
+    // Enter has done its work in the handler; the field itself does nothing with it.
+    if (code != 0 && code != keycode::enter)
+        QLineEdit::keyPressEvent(event);
+}
+
+// Composed characters arrive here instead of as keys; they are typed all the same, one by
+// one through the key filter, so that a stray accent is dropped and the digits stay.
+void TicketField::inputMethodEvent(QInputMethodEvent *event)
+{
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    if (event->replacementLength() > 0)
+        composing.setCommitString({}, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&composing);
+    for (QChar character : event->commitString())
+        type(character);
+    event->accept();
+}
+
+void TicketField::type(QChar character)
+{
+    int code = character.unicode();
+    emit keyPress(code);
+    if (code != 0 && code != keycode::enter)
+        insert(QString(QChar(code)));
 }
 
 void TicketField::mousePressEvent(QMouseEvent *event)
@@ -91,3 +116,5 @@ void TicketField::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+} // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quorvel {
+
 // One control's place, size and font size as the panel's load found them: the figures that
 // every later resize scales from. Entry 0 of the table holds the window's own size.
 struct ControlLayout {
@@ -9,3 +11,5 @@ struct ControlLayout {
     float Height = 0;
     float FontSize = 0; // points; 0 for controls that carry no text
 };
+
+} // namespace quorvel

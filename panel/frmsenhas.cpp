@@ -1,27 +1,21 @@
 #include "frmsenhas.h"
 
+#include "panel/fullscreen.h"
 #include "panel/largetextlabel.h"
 #include "panel/panelcontrols.h"
 #include "platform/appinfo.h"
 #include "platform/files.h"
-#include "platform/typeface.h"
+#include "platform/style.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
+#include <QtMath>
 
-using namespace quorvel;
-using namespace quorvel::panel;
+namespace quorvel {
 
 namespace {
-
-const QColor navy(0, 51, 102);
-const QColor amber(255, 204, 0);
 
 // From this size on, labels draw their text from rendered characters kept for the next paint.
 constexpr float largeType = 48.0f;
@@ -37,13 +31,16 @@ void setColours(QLabel *label, const QColor &background, const QColor &text)
     label->setPalette(palette);
 }
 
-// The logo is decoded no larger than its box can grow on the largest screen attached.
+// The largest the logo box is ever drawn: the panel filling the largest screen attached,
+// each direction scaled on its own, as the rescale does.
 QSize largestLogoSize(QSize box)
 {
-    qreal factor = 1;
+    QSizeF factor(1, 1);
+    const QSizeF client(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
     for (const QScreen *screen : QGuiApplication::screens())
-        factor = std::max(factor, qreal(screen->geometry().width()) / toPixels(clientWidth));
-    return (QSizeF(box) * factor).toSize();
+        factor = factor.expandedTo(QSizeF(screen->geometry().size().width() / client.width(),
+                                          screen->geometry().size().height() / client.height()));
+    return QSize(qCeil(box.width() * factor.width()), qCeil(box.height() * factor.height()));
 }
 
 } // namespace
@@ -51,6 +48,7 @@ QSize largestLogoSize(QSize box)
 frmSenhas::frmSenhas(const QString &folder, PanelCloseListener &console)
     : m_console(console)
     , m_folder(folder)
+    , m_fullScreen(new FullScreen(this))
 {
     setObjectName(QStringLiteral("frmSenhas"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,28 +58,28 @@ frmSenhas::frmSenhas(const QString &folder, PanelCloseListener &console)
     setWindowTitle(applicationTitle);
     setWindowIcon(applicationIcon());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colour::white);
+    palette.setColor(QPalette::Window, panel::colour::white);
     setPalette(palette);
     setAutoFillBackground(true);
-    resize(toPixels(clientWidth), toPixels(clientHeight));
+    resize(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
     createControls();
     Form_Load();
 }
 
 void frmSenhas::createControls()
 {
-    QLabel **members[] = {&txtSenha4, &lblCliente, &imgLogo, &Image1, &Label2,
-                          &txtSenha3, &txtSenha2, &txtSenha1, &Label1, &txtSenha};
-    for (std::size_t i = 0; i < controlTable.size(); ++i) {
-        const ControlDef &def = controlTable[i];
+    using namespace panel;
+    for (const ControlDef &def : controlTable) {
         const QString text = QString::fromUtf8(def.text);
         auto *label = def.fontSize >= largeType ? new LargeTextLabel(text, this) : new QLabel(text, this);
         label->setObjectName(QString::fromLatin1(def.name));
+        // What the attendant types is shown as typed, never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setGeometry(def.rect.toPixels());
         label->setAlignment(def.alignment);
         label->setFocusPolicy(Qt::NoFocus);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QFont font = def.fontSize > 0 ? arialBold(def.fontSize) : label->font();
+        const QFont font = def.fontSize > 0 ? style::arialBold(def.fontSize) : label->font();
         label->setFont(font);
         const QColor background = def.background == Fill::White ? colour::white
                                   : def.background == Fill::SystemWindow ? palette().color(QPalette::Base)
@@ -97,7 +95,7 @@ void frmSenhas::createControls()
         case Kind::Image: label->setPixmap(QPixmap(QStringLiteral(":/pictures/panel-logo.png"))); break;
         case Kind::Label: break;
         }
-        *members[i] = label;
+        this->*def.member = label;
         m_controls.push_back(label);
         m_fonts.push_back(font);
     }
@@ -118,9 +116,10 @@ void frmSenhas::captureLayout()
     ctlLayout.assign(1, ControlLayout{});
     ctlLayout[0].Width = float(toTwips(width()));
     ctlLayout[0].Height = float(toTwips(height()));
-    for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        const QWidget *control = m_controls[i];
-        const bool hasText = controlTable[i].kind != Kind::Image && controlTable[i].kind != Kind::StretchedImage;
+    for (const QWidget *control : m_controls) {
+        // Pictures carry no text, so no font size.
+        const auto *label = qobject_cast<const QLabel *>(control);
+        const bool hasText = !label || (!label->hasScaledContents() && label->pixmap().isNull());
         ctlLayout.push_back({float(toTwips(control->x())), float(toTwips(control->y())),
                              float(toTwips(control->width())), float(toTwips(control->height())),
                              hasText ? float(control->font().pointSizeF()) : 0.0f});
@@ -129,24 +128,24 @@ void frmSenhas::captureLayout()
 
 void frmSenhas::applyColours()
 {
-    setColours(Label1, {}, navy);
-    setColours(Label2, {}, navy);
-    for (QLabel *slot : {txtSenha, txtSenha1, txtSenha2, txtSenha3})
-        setColours(slot, navy, amber);
+    setColours(Label1, {}, style::navy);
+    setColours(Label2, {}, style::navy);
+    for (std::size_t i = 0; i < visibleSlots; ++i)
+        setColours(history()[i], style::navy, style::amber);
 }
 
 void frmSenhas::loadLogo()
 {
     const QString path = findNormalFile(m_folder, QStringLiteral("LOGO.JPG"));
     if (path.isEmpty()) {
-        Label1->setGeometry(headingWithoutLogo.toPixels());
+        Label1->setGeometry(panel::headingWithoutLogo().toPixels());
         return;
     }
-    const QImage logo = loadPicture(path, largestLogoSize(imgLogo->size()));
+    const QImage logo = loadStretchedPicture(path, largestLogoSize(imgLogo->size()));
     if (logo.isNull())
         return; // an unreadable logo leaves the heading where the window definition put it
     imgLogo->setPixmap(QPixmap::fromImage(logo));
-    Label1->setGeometry(headingWithLogo.toPixels());
+    Label1->setGeometry(panel::headingWithLogo().toPixels());
 }
 
 void frmSenhas::resizeEvent(QResizeEvent *event)
@@ -178,70 +177,35 @@ void frmSenhas::Form_Resize()
 void frmSenhas::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_centred)
+    if (m_shown)
         return;
-    m_centred = true;
+    m_shown = true;
+    m_awaitingFrame = true;
+    centre();
+}
+
+// The window manager tells the frame's size only once the window is on the screen: the
+// window is centred again then, frame included. Only the first time.
+void frmSenhas::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_awaitingFrame && frameGeometry().size() != size() && !m_fullScreen->isOn()) {
+        m_awaitingFrame = false;
+        centre();
+    }
+}
+
+void frmSenhas::centre()
+{
     if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, height() / 2));
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
-}
-
-void frmSenhas::enterFullScreen(QScreen *screen)
-{
-    if (m_fullScreen || !screen)
-        return;
-    m_fullScreen = true;
-    m_windowedGeometry = geometry();
-    // Window managers focus a window that goes full screen; the keyboard goes back to where it
-    // was. Only for a moment: a later click on the panel may give it the keyboard on purpose.
-    m_keyboardOwner = QApplication::activeWindow();
-    QTimer::singleShot(1000, this, [this] { m_keyboardOwner = nullptr; });
-    setCursor(Qt::BlankCursor);
-    // Esc reaches whichever window has the keyboard, so it is watched for application-wide.
-    qApp->installEventFilter(this);
-    setGeometry(screen->geometry());
-    // Not showFullScreen(): that also activates the window, and the keyboard stays with the
-    // console.
-    setWindowState(windowState() | Qt::WindowFullScreen);
-}
-
-void frmSenhas::leaveFullScreen()
-{
-    if (!m_fullScreen)
-        return;
-    m_fullScreen = false;
-    qApp->removeEventFilter(this);
-    unsetCursor();
-    setWindowState(windowState() & ~Qt::WindowFullScreen);
-    setGeometry(m_windowedGeometry);
-    emit fullScreenLeft();
-}
-
-bool frmSenhas::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_keyboardOwner && m_keyboardOwner != this) {
-        m_keyboardOwner->activateWindow();
-        m_keyboardOwner = nullptr;
-    }
-    return QWidget::event(event);
-}
-
-bool frmSenhas::eventFilter(QObject *watched, QEvent *event)
-{
-    // Esc leaves the full screen while the panel has the keyboard or the pointer.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-        && (isActiveWindow() || geometry().contains(QCursor::pos()))) {
-        leaveFullScreen();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmSenhas::closeEvent(QCloseEvent *event)
 {
-    if (m_fullScreen)
-        qApp->removeEventFilter(this);
     Form_Unload();
     event->accept();
     emit unloaded();
@@ -250,9 +214,14 @@ void frmSenhas::closeEvent(QCloseEvent *event)
 void frmSenhas::Form_Unload()
 {
     if (!txtSenha->text().isEmpty()) {
-        m_console.saveBackups({txtSenha->text(), txtSenha1->text(), txtSenha2->text(), txtSenha3->text()});
+        std::array<QString, visibleSlots> shown;
+        for (std::size_t i = 0; i < visibleSlots; ++i)
+            shown[i] = history()[i]->text();
+        m_console.saveBackups(shown);
         m_console.setRestoreEnabled(true);
     }
     m_console.setCancelEnabled(false);
     txtSenha4->clear();
 }
+
+} // namespace quorvel

@@ -3,13 +3,15 @@
 #include "panel/controllayout.h"
 
 #include <QFont>
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 class QLabel;
-class QScreen;
+
+namespace quorvel {
+
+class FullScreen;
 
 // What the panel's closing writes back into the console that shows it.
 class PanelCloseListener {
@@ -29,38 +31,37 @@ public:
     // Creates the panel hidden and runs its load. `folder` is where LOGO.JPG may be.
     frmSenhas(const QString &folder, PanelCloseListener &console);
 
-    // The five history slots, newest first; txtSenha4 is the hidden undo slot.
-    QLabel *txtSenha = nullptr;
-    QLabel *txtSenha1 = nullptr;
-    QLabel *txtSenha2 = nullptr;
-    QLabel *txtSenha3 = nullptr;
     QLabel *txtSenha4 = nullptr;
     QLabel *lblCliente = nullptr;
-    QLabel *Label1 = nullptr; // "SENHA"
-    QLabel *Label2 = nullptr; // "Anteriores"
     QLabel *imgLogo = nullptr;
     QLabel *Image1 = nullptr;
+    QLabel *Label2 = nullptr; // "Anteriores"
+    QLabel *txtSenha3 = nullptr;
+    QLabel *txtSenha2 = nullptr;
+    QLabel *txtSenha1 = nullptr;
+    QLabel *Label1 = nullptr; // "SENHA"
+    QLabel *txtSenha = nullptr;
+
+    // The history, newest first: the current call, the three calls before it that the
+    // public sees, and the hidden undo slot with the call pushed out of view.
+    static constexpr std::size_t visibleSlots = 4;
+    using History = std::array<QLabel *, visibleSlots + 1>;
+    History history() const { return {txtSenha, txtSenha1, txtSenha2, txtSenha3, txtSenha4}; }
 
     const std::vector<ControlLayout> &layoutTable() const { return ctlLayout; }
     // The panel's controls in their fixed enumeration order, the order of the layout table.
     const std::vector<QWidget *> &controls() const { return m_controls; }
 
-    // Full screen on `screen`, without frame or pointer, for the public; the window it was
-    // before (screen, place and size) comes back with leaveFullScreen() or Esc.
-    void enterFullScreen(QScreen *screen);
-    void leaveFullScreen();
-    bool isOnFullScreen() const { return m_fullScreen; }
+    FullScreen &fullScreen() { return *m_fullScreen; }
 
 signals:
     // The window was closed; it is being destroyed.
     void unloaded();
-    void fullScreenLeft();
 
 protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -71,14 +72,16 @@ private:
     void captureLayout();
     void applyColours();
     void loadLogo();
+    void centre();
 
     PanelCloseListener &m_console;
     QString m_folder;
     std::vector<QWidget *> m_controls;
     std::vector<QFont> m_fonts; // one per control, reused by every resize
     std::vector<ControlLayout> ctlLayout;
-    bool m_centred = false;
-    bool m_fullScreen = false;
-    QRect m_windowedGeometry;
-    QPointer<QWidget> m_keyboardOwner; // the window that had the keyboard before the full screen
+    FullScreen *m_fullScreen;
+    bool m_shown = false;
+    bool m_awaitingFrame = false;
 };
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace quorvel {
+
 const LargeTextLabel::Character &LargeTextLabel::character(QChar c)
 {
     auto cached = m_characters.find(c);
@@ -72,3 +74,5 @@ void LargeTextLabel::changeEvent(QEvent *event)
         m_characters.clear();
     QLabel::changeEvent(event);
 }
+
+} // namespace quorvel

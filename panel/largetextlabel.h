@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 
+namespace quorvel {
+
 // A label for type far larger than the toolkit caches: Qt keeps rendered letters only up to
 // a few dozen pixels and outlines bigger ones again on every paint, which made each call's
 // repaint cost milliseconds. This label renders each character once per font and colour and
@@ -27,3 +29,5 @@ private:
 
     QHash<QChar, Character> m_characters;
 };
+
+} // namespace quorvel

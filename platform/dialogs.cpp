@@ -19,16 +19,17 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// A question must be seen: it stands over the window that asked it, and above windows kept
-// on top (the console may be one of them).
 QWidget *owner(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
 
-void keepAbove(QWidget *dialog)
+// A question must be seen: it stands over the window that asked it, and above it while that
+// window is kept on top of the others; otherwise it is an ordinary modal box.
+void standOver(QWidget *dialog, const QWidget *owner)
 {
-    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 } // namespace
@@ -40,9 +41,12 @@ QtDialogs::QtDialogs(QWidget *parent)
 
 Answer QtDialogs::message(const Message &message)
 {
+    QWidget *asker = owner(m_parent);
     QMessageBox box(toQt(message.icon), message.title.isEmpty() ? applicationTitle : message.title, message.text,
-                    QMessageBox::NoButton, owner(m_parent));
-    keepAbove(&box);
+                    QMessageBox::NoButton, asker);
+    // Messages carry names and paths as they are: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    standOver(&box, asker);
     QPushButton *yes = nullptr;
     QPushButton *no = nullptr;
     QPushButton *ok = nullptr;
@@ -66,8 +70,9 @@ Answer QtDialogs::message(const Message &message)
 
 QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    QInputDialog dialog(owner(m_parent));
-    keepAbove(&dialog);
+    QWidget *asker = owner(m_parent);
+    QInputDialog dialog(asker);
+    standOver(&dialog, asker);
     dialog.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);

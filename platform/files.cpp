@@ -18,7 +18,9 @@ QString systemReason(int error, const QString &fallback)
     case EACCES:
     case EPERM: return QStringLiteral("permissão negada");
     case ENOSPC: return QStringLiteral("disco cheio");
+#ifdef EDQUOT // not every system has disk quotas
     case EDQUOT: return QStringLiteral("cota de disco esgotada");
+#endif
     case EROFS: return QStringLiteral("o disco é somente leitura");
     case EISDIR: return QStringLiteral("existe uma pasta com esse nome");
     case ENOENT: return QStringLiteral("a pasta não existe");
@@ -67,7 +69,7 @@ QString appendLine(const QString &path, const QByteArray &line)
     return {};
 }
 
-QImage loadPicture(const QString &path, QSize maxSize)
+QImage loadStretchedPicture(const QString &path, QSize boxSize)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -76,8 +78,9 @@ QImage loadPicture(const QString &path, QSize maxSize)
         return {};
     // Large pictures are decoded straight at the size they can be shown at: a small file that
     // declares tens of thousands of pixels a side must not cost gigabytes.
-    if (declared.width() > maxSize.width() || declared.height() > maxSize.height())
-        reader.setScaledSize(declared.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QSize decoded = declared.boundedTo(boxSize).expandedTo(QSize(1, 1));
+    if (decoded != declared)
+        reader.setScaledSize(decoded);
     return reader.read();
 }
 

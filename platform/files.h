@@ -19,8 +19,11 @@ QString findNormalFile(const QString &folder, const QString &name);
 // here. Returns the empty text on success, or the system's reason for the failure in Portuguese.
 QString appendLine(const QString &path, const QByteArray &line);
 
-// Reads a picture by its content (whatever its extension says), decoded at no more than
-// `maxSize` pixels whatever size the file declares. A null image when it cannot be read.
-QImage loadPicture(const QString &path, QSize maxSize);
+// Reads a picture by its content (whatever its extension says) for a box that stretches it,
+// without keeping its proportions, to at most `boxSize`. Each direction is decoded at the
+// box's size, or at the file's own where that is smaller: never scaled up and down again, and
+// never larger than the box whatever size the file declares. A null image when it cannot be
+// read.
+QImage loadStretchedPicture(const QString &path, QSize boxSize);
 
 } // namespace quorvel

@@ -122,7 +122,7 @@ void CallingTest::clientNameGoesWithOneCall()
 {
     ConsoleFixture f;
     f.dialogs.inputs = {QStringLiteral("maria joão das graças silva")};
-    f.console->infcli->trigger();
+    TRIGGER(f, "infcli");
     QCOMPARE(f.dialogs.prompts, QStringList{QStringLiteral("Nome do cliente:")});
     QCOMPARE(f.console->lblcliente->text(), QStringLiteral("maria joão das graças silva"));
 
@@ -137,13 +137,13 @@ void CallingTest::clientNameGoesWithOneCall()
     QVERIFY(f.panel().lblCliente->text().isEmpty());
 
     f.dialogs.inputs = {QStringLiteral("Ana")};
-    f.console->infcli->trigger();
-    f.console->infcli->trigger(); // cancelled: the staged name goes too
+    TRIGGER(f, "infcli");
+    TRIGGER(f, "infcli"); // cancelled: the staged name goes too
     QVERIFY(f.console->lblcliente->text().isEmpty());
 
     f.dialogs.inputs = {QStringLiteral("Ana")};
-    f.console->infcli->trigger();
-    f.console->limpCli->trigger();
+    TRIGGER(f, "infcli");
+    TRIGGER(f, "limpCli");
     QVERIFY(f.console->lblcliente->text().isEmpty());
 }
 
@@ -157,8 +157,8 @@ void CallingTest::soundSetChoosesTheChimes()
     QVERIFY(f.console->Som2->isChecked());
     f.call(QStringLiteral("2"));
     f.console->cmdRepetir->click();
-    f.console->Som1->trigger();
-    f.console->Som1->trigger(); // choosing the checked item again changes nothing
+    TRIGGER(f, "Som1");
+    TRIGGER(f, "Som1"); // choosing the checked item again changes nothing
     QVERIFY(f.console->Som1->isChecked());
     QVERIFY(!f.console->Som2->isChecked());
     f.call(QStringLiteral("3"));

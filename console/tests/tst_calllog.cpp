@@ -108,12 +108,12 @@ void CallLogTest::failedWriteLosesNothing()
     f.call(QStringLiteral("2"));
     QTest::qWait(20);
     QCOMPARE(f.dialogs.messages.size(), 1); // once per run of failures
-    QCOMPARE(f.console->callLog().unwrittenLines(), 2);
+    QCOMPARE(f.console->callLog().unwrittenCount(), 2);
 
     QVERIFY(QDir(path).removeRecursively());
     f.call(QStringLiteral("3"));
     QCOMPARE(contents(path), QByteArray("08:05:09|1\r\n08:05:09|2\r\n08:05:09|3\r\n"));
-    QCOMPARE(f.console->callLog().unwrittenLines(), 0);
+    QCOMPARE(f.console->callLog().unwrittenCount(), 0);
 
     // A new run of failures is told again.
     QVERIFY(QFile::remove(path));

@@ -1,12 +1,13 @@
 #include "consolefixture.h"
-#include "console/consolecontrols.h"
-#include "console/daysummary.h"
+#include "console/daysummarywindow.h"
 
 #include <QAction>
 #include <QMenuBar>
 
 using quorvel::Answer;
 using quorvel::DaySummaryWindow;
+using quorvel::frmMain;
+using quorvel::frmSenhas;
 
 class ConsoleTest : public QObject {
     Q_OBJECT
@@ -55,10 +56,14 @@ void ConsoleTest::windowDefinition()
     QCOMPARE(c.centralWidget()->size(), QSize(731, 85));
     QCOMPARE(c.minimumSize(), c.maximumSize());
     QVERIFY(!(c.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    for (const auto &def : quorvel::console::controlTable) {
-        auto *control = c.findChild<QWidget *>(QString::fromLatin1(def.name));
-        QVERIFY2(control, def.name);
-        QCOMPARE(control->geometry(), def.rect.toPixels());
+    // Where the attendant sees each control, in pixels.
+    const QList<std::pair<const char *, QRect>> places = {
+        {"Label2", {0, 0, 17, 17}},       {"Label1", {96, 16, 145, 49}},     {"txtSenha", {248, 8, 233, 64}},
+        {"cmdChamar", {488, 12, 73, 57}}, {"cmdRepetir", {568, 12, 73, 57}}, {"cmdProximo", {648, 12, 73, 57}}};
+    for (const auto &[name, place] : places) {
+        auto *control = c.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control && control->isVisible(), name);
+        QCOMPARE(control->geometry(), place);
     }
     QCOMPARE(c.cmdChamar->text(), QStringLiteral("&Chamar"));
     QCOMPARE(c.cmdRepetir->text(), QStringLiteral("&Repetir"));
@@ -129,13 +134,13 @@ void ConsoleTest::stayOnTop()
     c.txtSenha->setText(QStringLiteral("12"));
     const QWindow *native = c.windowHandle();
     for (int twice = 0; twice < 2; ++twice) {
-        c.Nao1->trigger();
+        TRIGGER(f, "Nao1");
         QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!(c.windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!c.Sim1->isChecked() && c.Nao1->isChecked());
     }
     for (int twice = 0; twice < 2; ++twice) {
-        c.Sim1->trigger();
+        TRIGGER(f, "Sim1");
         QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
         QVERIFY(c.Sim1->isChecked() && !c.Nao1->isChecked());
     }
@@ -169,7 +174,7 @@ void ConsoleTest::closingTakesThePanel()
 
 // Each row: tickets called, then one command with its answer, then what the panel, the
 // number field and the menu items show.
-enum class PanelCommand { Limpar, Cancelar, Restaurar, CloseThenRestaurar, LimparThenCancelar };
+enum class PanelCommand { Limpar, Cancelar, CancelarHandler, CloseThenRestaurar, LimparThenCancelar };
 Q_DECLARE_METATYPE(PanelCommand)
 
 void ConsoleTest::panelCommands_data()
@@ -189,12 +194,10 @@ void ConsoleTest::panelCommands_data()
                                 << QStringList{"5", "4", "3", "2", "1"} << "5" << true << false;
     QTest::newRow("Cancelar after five calls") << five << PanelCommand::Cancelar << Answer::Yes
                                                << QStringList{"4", "3", "2", "1", ""} << "5" << false << false;
-    QTest::newRow("Cancelar with an empty undo slot") << QStringList{"1", "2"} << PanelCommand::Cancelar << Answer::Yes
+    QTest::newRow("Cancelar with an empty undo slot") << QStringList{"1", "2"} << PanelCommand::CancelarHandler << Answer::Yes
                                                       << QStringList{"2", "1", "", "", ""} << "2" << false << false;
     QTest::newRow("Cancelar after Limpar") << five << PanelCommand::LimparThenCancelar << Answer::Yes
                                            << QStringList{"", "", "", "1", ""} << "" << false << false;
-    QTest::newRow("Restaurar, nothing saved yet, No") << five << PanelCommand::Restaurar << Answer::No
-                                                      << QStringList{"5", "4", "3", "2", "1"} << "5" << true << false;
     QTest::newRow("close then Restaurar, Yes") << five << PanelCommand::CloseThenRestaurar << Answer::Yes
                                                << QStringList{"5", "4", "3", "2", ""} << "" << false << false;
     QTest::newRow("close then Restaurar, No") << five << PanelCommand::CloseThenRestaurar << Answer::No
@@ -218,22 +221,20 @@ void ConsoleTest::panelCommands()
     switch (command) {
     case PanelCommand::Limpar:
         f.dialogs.answers = {answer};
-        c.Limpar1->trigger();
+        TRIGGER(f, "Limpar1");
         break;
     case PanelCommand::Cancelar:
-        c.cancSenha->setEnabled(true); // reachable by a click on the item even when nothing waits
-        c.cancSenha->trigger();
+        TRIGGER(f, "cancSenha");
+        break;
+    case PanelCommand::CancelarHandler:
+        // The item is disabled while the undo slot is empty; its handler still only disables it.
+        QVERIFY(!c.cancSenha->isEnabled());
+        c.cancSenha_Click();
         break;
     case PanelCommand::LimparThenCancelar:
         f.dialogs.answers = {Answer::Yes};
-        c.Limpar1->trigger();
-        c.cancSenha->trigger();
-        break;
-    case PanelCommand::Restaurar:
-        f.dialogs.answers = {answer};
-        c.Restaurar->setEnabled(true);
-        c.Restaurar->trigger();
-        restoreEnabled = true; // a No leaves the item as it was
+        TRIGGER(f, "Limpar1");
+        TRIGGER(f, "cancSenha");
         break;
     case PanelCommand::CloseThenRestaurar:
         f.panel().close();
@@ -251,9 +252,10 @@ void ConsoleTest::panelCommands()
 void ConsoleTest::confirmationsAsWritten()
 {
     ConsoleFixture f;
-    f.console->Limpar1->trigger();
-    f.console->Restaurar->setEnabled(true);
-    f.console->Restaurar->trigger();
+    TRIGGER(f, "Limpar1");
+    f.call(QStringLiteral("1"));
+    f.panel().close();
+    TRIGGER(f, "Restaurar");
     QCOMPARE(f.dialogs.messages.size(), 2);
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Limpar as Senhas exibidas no Painel?"));
     QCOMPARE(f.dialogs.messages[1].text, QStringLiteral("Restaurar as últimas senhas exibidas no Painel?"));
@@ -282,7 +284,7 @@ void ConsoleTest::restoreAfterClose()
     f.dialogs.answers = {Answer::Yes};
     c.txtSenha->setText(QStringLiteral("7"));
     c.cmdProximo->setFocus();
-    c.Restaurar->trigger();
+    TRIGGER(f, "Restaurar");
     QCOMPARE(f.history(), (QStringList{"12", "11", "10", "", ""}));
     QVERIFY(f.panel().isVisible());
     QVERIFY(!c.Restaurar->isEnabled());
@@ -295,14 +297,14 @@ void ConsoleTest::restoreAfterClose()
 void ConsoleTest::abrirKeepsWhatThePanelShows()
 {
     ConsoleFixture f;
-    f.console->Abrir1->trigger();
+    TRIGGER(f, "Abrir1");
     QVERIFY(f.panel().isVisible());
     f.call(QStringLiteral("3"));
-    f.console->Abrir1->trigger();
+    TRIGGER(f, "Abrir1");
     QCOMPARE(f.panel().txtSenha->text(), QStringLiteral("3"));
     QVERIFY(f.console->txtSenha->hasFocus());
     f.panel().close();
-    f.console->Abrir1->trigger();
+    TRIGGER(f, "Abrir1");
     QCOMPARE(f.history(), (QStringList{"", "", "", "", ""}));
 }
 
@@ -331,7 +333,7 @@ void ConsoleTest::daySummaryReadsTodaysLog()
     ConsoleFixture f;
     for (const char *ticket : {"1", "2", "3"})
         f.call(QString::fromLatin1(ticket));
-    f.console->resumo1->trigger();
+    TRIGGER(f, "resumo1");
     auto *window = f.console->findChild<DaySummaryWindow *>(QStringLiteral("frmResumo"));
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -345,9 +347,13 @@ void ConsoleTest::viewModes_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QPoint>("field");
     QTest::addColumn<QList<QPoint>>("buttons");
+    QTest::addColumn<QSize>("clientArea");
     QTest::addColumn<bool>("slim");
-    QTest::newRow("Box") << "box1" << QPoint(120, 1080) << QList<QPoint>{{120, 2160}, {1320, 2160}, {2520, 2160}} << false;
-    QTest::newRow("slim bar") << "slim1" << QPoint(3720, 120) << QList<QPoint>{{7320, 180}, {8520, 180}, {9720, 180}} << true;
+    // Each shape's client area is its outer size less the frame the slim bar was drawn with.
+    QTest::newRow("Box") << "box1" << QPoint(120, 1080) << QList<QPoint>{{120, 2160}, {1320, 2160}, {2520, 2160}}
+                         << QSize(3750, 3195) << false;
+    QTest::newRow("slim bar") << "slim1" << QPoint(3720, 120) << QList<QPoint>{{7320, 180}, {8520, 180}, {9720, 180}}
+                              << QSize(10965, 1275) << true;
 }
 
 void ConsoleTest::viewModes()
@@ -355,16 +361,17 @@ void ConsoleTest::viewModes()
     QFETCH(QString, item);
     QFETCH(QPoint, field);
     QFETCH(QList<QPoint>, buttons);
+    QFETCH(QSize, clientArea);
     QFETCH(bool, slim);
     ConsoleFixture f;
     frmMain &c = *f.console;
+    const QSize startSize = c.size();
     QTest::keyClicks(c.txtSenha, QStringLiteral("12"));
     c.txtSenha->setSelection(1, 1);
     if (slim)
-        c.box1->trigger(); // so that the slim bar has something to undo
-    auto *action = c.findChild<QAction *>(item);
+        TRIGGER(f, "box1"); // so that the slim bar has something to undo
     for (int twice = 0; twice < 2; ++twice) {
-        action->trigger();
+        QVERIFY(f.trigger(item));
         QCOMPARE(c.txtSenha->pos() * 15, field);
         QCOMPARE(c.cmdChamar->pos() * 15, buttons[0]);
         QCOMPARE(c.cmdRepetir->pos() * 15, buttons[1]);
@@ -372,10 +379,9 @@ void ConsoleTest::viewModes()
         QCOMPARE(c.slim1->isChecked(), slim);
         QCOMPARE(c.box1->isChecked(), !slim);
     }
-    // The outer size counts the frame, the title bar and the menu bar.
-    const QSize outer = slim ? QSize(11055, 1995) : QSize(3840, 3915);
-    QTRY_COMPARE(c.frameGeometry().size() * 15, outer);
-    QTRY_COMPARE(c.centralWidget()->height(), c.height() - c.menuBar()->height());
+    QTRY_COMPARE(c.centralWidget()->size() * 15, clientArea);
+    if (slim)
+        QCOMPARE(c.size(), startSize); // Slim, Box, Slim ends where it started
     for (QWidget *control : {static_cast<QWidget *>(c.txtSenha), static_cast<QWidget *>(c.cmdChamar),
                              static_cast<QWidget *>(c.cmdRepetir), static_cast<QWidget *>(c.cmdProximo)})
         QVERIFY(c.centralWidget()->rect().contains(control->geometry()));

@@ -54,7 +54,7 @@ void SoakTest::twentyThousandCalls()
     constexpr int warmUp = 2000;
     constexpr qint64 marginKilobytes = 3 * 1024;
     ConsoleFixture f;
-    frmMain &c = *f.console;
+    quorvel::frmMain &c = *f.console;
     QRandomGenerator random(20261212);
     QStringList expected;
     qint64 afterWarmUp = 0;
@@ -80,7 +80,7 @@ void SoakTest::twentyThousandCalls()
             called = QString::number(current.toInt() + 1);
         } else if (pick < 91) {
             f.dialogs.answers = {quorvel::Answer::Yes};
-            c.Limpar1->trigger();
+            TRIGGER(f, "Limpar1");
         } else if (pick < 94) {
             QTest::keyClick(c.txtSenha, Qt::Key_Z, Qt::ControlModifier);
         } else if (pick < 96) {
@@ -88,7 +88,7 @@ void SoakTest::twentyThousandCalls()
             settle();
         } else if (pick < 98) {
             f.dialogs.answers = {quorvel::Answer::Yes};
-            c.Restaurar->trigger();
+            f.trigger(QStringLiteral("Restaurar"));
         } else {
             c.cmdRepetir->click();
         }
@@ -119,8 +119,8 @@ void SoakTest::twentyThousandCalls()
 void SoakTest::hostileInputKeepsTicketsClean()
 {
     ConsoleFixture f;
-    frmMain &c = *f.console;
-    TicketField *field = c.txtSenha;
+    quorvel::frmMain &c = *f.console;
+    quorvel::TicketField *field = c.txtSenha;
     QRandomGenerator random(42);
     const QString junk = QStringLiteral("0123456789 -+.,eE\t\nabcxyzçãé٣１");
     auto junkText = [&] {
@@ -159,15 +159,13 @@ void SoakTest::hostileInputKeepsTicketsClean()
         } else if (pick < 94) {
             c.cmdChamar->click();
         } else if (pick < 96) {
-            c.cancSenha->setEnabled(true);
-            c.cancSenha->trigger();
+            f.trigger(QStringLiteral("cancSenha"));
         } else if (pick < 98) {
             f.panel().close();
             settle();
         } else {
             f.dialogs.answers = {quorvel::Answer::Yes};
-            c.Restaurar->setEnabled(true);
-            c.Restaurar->trigger();
+            f.trigger(QStringLiteral("Restaurar"));
         }
         const QString text = field->text();
         QVERIFY2(text.isEmpty() || quorvel::isTicketNumber(text), qPrintable(QStringLiteral("step %1: field holds \"%2\"").arg(step).arg(text)));

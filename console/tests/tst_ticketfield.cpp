@@ -1,5 +1,7 @@
 #include "consolefixture.h"
 
+#include <QInputMethodEvent>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +17,8 @@ private slots:
     void clipboardKeysDoNothing();
     void arrivingText_data();
     void arrivingText();
+    void composedCharacters_data();
+    void composedCharacters();
     void pasteRoutesGoThroughTheCheck_data();
     void pasteRoutesGoThroughTheCheck();
     void rightButtonIsRefused();
@@ -22,6 +26,9 @@ private slots:
     void menuShortcutsReachTheMenu();
     void accessKeysPressTheButtons_data();
     void accessKeysPressTheButtons();
+    void accessKeyActsBeforeTheNextKey();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
 };
 
 void TicketFieldTest::typedKeys_data()
@@ -108,6 +115,47 @@ void TicketFieldTest::arrivingText()
     QCOMPARE(f.console->txtSenha->text(), expected);
 }
 
+// What an input method delivers: the text it shows while composing, and what it commits.
+struct Composition {
+    QString preedit;
+    QString commit;
+};
+using Compositions = QList<Composition>;
+Q_DECLARE_METATYPE(Compositions)
+
+void TicketFieldTest::composedCharacters_data()
+{
+    QTest::addColumn<Compositions>("input");
+    QTest::addColumn<QString>("expected");
+    const QString acute = QStringLiteral("\u00B4");
+    QTest::newRow("a") << Compositions{{"", "a"}} << "89";
+    QTest::newRow("á from a dead key") << Compositions{{acute, ""}, {"", QStringLiteral("\u00E1")}} << "89";
+    QTest::newRow("fullwidth 3") << Compositions{{"", QStringLiteral("\uFF13")}} << "89";
+    QTest::newRow("~ and space gives ~") << Compositions{{"~", ""}, {"", "~"}} << "89";
+    QTest::newRow("7 after a dead key") << Compositions{{acute, ""}, {"", acute + "7"}} << "897";
+    QTest::newRow("a digit alone") << Compositions{{"", "7"}} << "897";
+    QTest::newRow("digits among letters") << Compositions{{"", "a1b"}} << "891";
+    QTest::newRow("past four digits") << Compositions{{"", "123"}} << "8912";
+}
+
+// Text composed by an input method is typed too: each character through the key filter, so a
+// stray accent is dropped and never empties the field.
+void TicketFieldTest::composedCharacters()
+{
+    QFETCH(Compositions, input);
+    QFETCH(QString, expected);
+    ConsoleFixture f;
+    f.type(QStringLiteral("89"));
+    for (const Composition &step : input) {
+        QInputMethodEvent event(step.preedit, {});
+        event.setCommitString(step.commit);
+        QCoreApplication::sendEvent(f.console->txtSenha, &event);
+    }
+    QCOMPARE(f.console->txtSenha->text(), expected);
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    QCOMPARE(f.logLines(), QStringList{"08:05:09|" + expected});
+}
+
 enum class PasteRoute { ShiftInsert, MiddleClick, Drop };
 Q_DECLARE_METATYPE(PasteRoute)
 
@@ -133,7 +181,7 @@ void TicketFieldTest::pasteRoutesGoThroughTheCheck()
     QFETCH(QString, pasted);
     QFETCH(QString, expected);
     ConsoleFixture f;
-    TicketField *field = f.console->txtSenha;
+    quorvel::TicketField *field = f.console->txtSenha;
     switch (route) {
     case PasteRoute::ShiftInsert:
         QGuiApplication::clipboard()->setText(pasted);
@@ -162,7 +210,7 @@ void TicketFieldTest::pasteRoutesGoThroughTheCheck()
 void TicketFieldTest::rightButtonIsRefused()
 {
     ConsoleFixture f;
-    TicketField *field = f.console->txtSenha;
+    quorvel::TicketField *field = f.console->txtSenha;
     field->setText(QStringLiteral("42"));
     QTest::mouseClick(field, Qt::RightButton);
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -226,10 +274,48 @@ void TicketFieldTest::accessKeysPressTheButtons()
     QFETCH(Qt::Key, key);
     QFETCH(QString, button);
     ConsoleFixture f;
-    QSignalSpy clicked(f.console->findChild<QToolButton *>(button), &QToolButton::clicked);
+    QSignalSpy clicked(f.console->findChild<quorvel::CommandButton *>(button), &quorvel::CommandButton::clicked);
     QTest::keyClick(f.console->txtSenha, key, Qt::AltModifier);
-    QTRY_COMPARE(clicked.size(), 1); // an access key presses the button visibly, then clicks
+    QCOMPARE(clicked.size(), 1); // at once, not after the button's pressed look
     QCOMPARE(f.console->txtSenha->text(), QString());
+}
+
+// "55", Alt+C and "6" typed back to back call 55, then leave 6 in the field for the next call.
+void TicketFieldTest::accessKeyActsBeforeTheNextKey()
+{
+    ConsoleFixture f;
+    f.type(QStringLiteral("55"));
+    QTest::keyClick(f.console->txtSenha, Qt::Key_C, Qt::AltModifier);
+    f.type(QStringLiteral("6"));
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    QCOMPARE(f.logLines(), (QStringList{"08:05:09|55", "08:05:09|6"}));
+}
+
+void TicketFieldTest::enterPressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char *button : {"cmdChamar", "cmdRepetir", "cmdProximo"}) {
+        QTest::addRow("Enter on %s", button) << button << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::addRow("keypad Enter on %s", button) << button << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::addRow("Space on %s", button) << button << Qt::Key_Space << Qt::KeyboardModifiers();
+    }
+}
+
+void TicketFieldTest::enterPressesAFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    ConsoleFixture f;
+    auto *pressed = f.console->findChild<quorvel::CommandButton *>(button);
+    QSignalSpy clicked(pressed, &quorvel::CommandButton::clicked);
+    pressed->setFocus();
+    QTest::keyClick(pressed, key, modifiers);
+    QCOMPARE(clicked.size(), 1);
+    // The command's last step gives the keyboard back to the number field.
+    QVERIFY(f.console->txtSenha->hasFocus());
 }
 
 QTEST_MAIN(TicketFieldTest)

@@ -24,16 +24,16 @@ private slots:
 void VoiceTest::menuStates()
 {
     ConsoleFixture f;
-    frmMain &c = *f.console;
+    quorvel::frmMain &c = *f.console;
     QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
     QCOMPARE(f.sound.prepared, 0);
     for (int twice = 0; twice < 2; ++twice) {
-        c.VozSim1->trigger();
+        TRIGGER(f, "VozSim1");
         QVERIFY(c.VozSim1->isChecked() && !c.VozNao1->isChecked());
     }
     QVERIFY(f.sound.prepared > 0);
     for (int twice = 0; twice < 2; ++twice) {
-        c.VozNao1->trigger();
+        TRIGGER(f, "VozNao1");
         QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
     }
 }
@@ -52,7 +52,7 @@ void VoiceTest::callsAndRepeatsSpeak()
     QFETCH(bool, voice);
     QFETCH(QStringList, spoken);
     ConsoleFixture f;
-    (voice ? f.console->VozSim1 : f.console->VozNao1)->trigger();
+    QVERIFY(f.trigger(voice ? QStringLiteral("VozSim1") : QStringLiteral("VozNao1")));
     f.call(QStringLiteral("0042"));
     f.call(QStringLiteral("0042")); // refused: says nothing
     f.console->cmdRepetir->click();

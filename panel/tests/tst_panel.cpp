@@ -1,5 +1,6 @@
 #include "panel/frmsenhas.h"
 #include "panel/largetextlabel.h"
+#include "platform/style.h"
 #include "platform/twips.h"
 
 #include <QBuffer>
@@ -7,14 +8,19 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QImageReader>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+using quorvel::ControlLayout;
+using quorvel::frmSenhas;
+using quorvel::LargeTextLabel;
 using quorvel::toPixels;
 
 // Stands for the console: remembers what the panel's closing wrote back.
-struct ConsoleStandIn final : PanelCloseListener {
+struct ConsoleStandIn final : quorvel::PanelCloseListener {
     void saveBackups(const std::array<QString, 4> &visibleSlots) override { backups = visibleSlots; }
     void setRestoreEnabled(bool enabled) override { restoreEnabled = enabled; }
     void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
@@ -24,7 +30,7 @@ struct ConsoleStandIn final : PanelCloseListener {
     bool cancelEnabled = true;
 };
 
-enum class Logo { None, Jpeg, PngNamedJpg, LowerCaseName, TextFile, EmptyFile, Folder, TruncatedJpeg, Declares30000, Declares60000, HiddenFile };
+enum class Logo { None, Jpeg, WideJpeg, PngNamedJpg, LowerCaseName, TextFile, EmptyFile, Folder, TruncatedJpeg, Declares30000, Declares60000, HiddenFile };
 Q_DECLARE_METATYPE(Logo)
 
 class PanelTest : public QObject {
@@ -37,9 +43,10 @@ private slots:
     void logo();
     void closing_data();
     void closing();
+    void centredOnFirstShow();
     void resizeBackToLoadSizeIsExact();
-    void resizeScalesFromTheTable_data();
-    void resizeScalesFromTheTable();
+    void layoutAtEachSize_data();
+    void layoutAtEachSize();
     void manyResizesEndWhereOneDoes();
     void minimisedPanelIsLeftAlone();
     void noWarningsAtAnySize_data();
@@ -146,6 +153,7 @@ void PanelTest::logo_data()
     const QRect alone(600, 240, 9375, 1935);
     QTest::newRow("none") << Logo::None << false << alone;
     QTest::newRow("valid JPEG") << Logo::Jpeg << true << beside;
+    QTest::newRow("wide JPEG") << Logo::WideJpeg << true << beside;
     QTest::newRow("PNG named LOGO.JPG") << Logo::PngNamedJpg << true << beside;
     QTest::newRow("lower-case name") << Logo::LowerCaseName << true << beside;
     QTest::newRow("text file") << Logo::TextFile << false << beside;
@@ -167,6 +175,7 @@ void PanelTest::logo()
     switch (logo) {
     case Logo::None: break;
     case Logo::Jpeg: write(path, jpegBytes(QSize(300, 200))); break;
+    case Logo::WideJpeg: write(path, jpegBytes(QSize(1200, 300))); break;
     case Logo::PngNamedJpg: write(path, jpegBytes(QSize(300, 200), "PNG")); break;
     case Logo::LowerCaseName: write(folder.filePath(QStringLiteral("logo.jpg")), jpegBytes(QSize(300, 200))); break;
     case Logo::TextFile: write(path, "este arquivo não é uma imagem\n"); break;
@@ -178,11 +187,25 @@ void PanelTest::logo()
     case Logo::Declares60000: write(path, jpegDeclaring(60000)); break;
     }
     frmSenhas panel(folder.path(), m_console);
-    QCOMPARE(!panel.imgLogo->pixmap().isNull(), shown);
+    const QPixmap decoded = panel.imgLogo->pixmap();
+    QCOMPARE(!decoded.isNull(), shown);
     QCOMPARE(twips(panel.Label1), heading);
-    // Decoded no larger than the logo box can grow on the screens attached.
-    QVERIFY(panel.imgLogo->pixmap().width() <= 153 * 2);
     QVERIFY(panel.imgLogo->hasScaledContents());
+    if (decoded.isNull())
+        return;
+    // Stretched into its box on the whole screen, the logo is never scaled up from a smaller
+    // decode in either direction (unless the file itself is smaller), nor decoded larger.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.resize(panel.screen()->geometry().size());
+    const QSize box = panel.imgLogo->size();
+    QImageReader file(QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden).first().filePath());
+    const QSize declared = file.size();
+    for (const auto &[decodedSide, declaredSide, boxSide] : {std::tuple(decoded.width(), declared.width(), box.width()),
+                                                             std::tuple(decoded.height(), declared.height(), box.height())}) {
+        QVERIFY2(decodedSide >= std::min(declaredSide, boxSide), qPrintable(QStringLiteral("%1 < %2").arg(decodedSide).arg(boxSide)));
+        QVERIFY(decodedSide <= std::min(declaredSide, boxSide + 1)); // a pixel of rounding at most
+    }
 }
 
 void PanelTest::closing_data()
@@ -217,52 +240,81 @@ void PanelTest::closing()
     QTRY_VERIFY(alive.isNull()); // the window is destroyed
 }
 
+void PanelTest::centredOnFirstShow()
+{
+    frmSenhas panel(m_folder.path(), m_console);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QPoint offCentre = panel.frameGeometry().center() - panel.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    // Only the first time: a window moved by hand stays where it was put.
+    panel.move(10, 20);
+    panel.hide();
+    panel.show();
+    QTRY_COMPARE(panel.pos(), QPoint(10, 20));
+}
+
 void PanelTest::resizeBackToLoadSizeIsExact()
 {
     frmSenhas panel(m_folder.path(), m_console);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QList<QRect> places;
+    QList<QFont> fonts;
+    for (const QWidget *control : panel.controls()) {
+        places << control->geometry();
+        fonts << control->font();
+    }
     panel.resize(1700, 600);
     panel.resize(toPixels(15015), toPixels(7710));
-    const std::vector<ControlLayout> &table = panel.layoutTable();
     for (std::size_t i = 0; i < panel.controls().size(); ++i) {
-        const QWidget *control = panel.controls()[i];
-        const ControlLayout &entry = table[i + 1];
-        QCOMPARE(twips(control), QRect(int(entry.Left), int(entry.Top), int(entry.Width), int(entry.Height)));
-        if (entry.FontSize > 0)
-            QCOMPARE(control->font().pointSizeF(), qreal(entry.FontSize));
+        QCOMPARE(panel.controls()[i]->geometry(), places[qsizetype(i)]);
+        QCOMPARE(panel.controls()[i]->font(), fonts[qsizetype(i)]);
     }
 }
 
-void PanelTest::resizeScalesFromTheTable_data()
+// Where the user sees the controls, and how large their type is, at a few window sizes: every
+// left and width follows the window's width, every top and height its height, and the type
+// its width alone.
+void PanelTest::layoutAtEachSize_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("twice as wide, as tall") << QSize(2002, 514);
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
-    QTest::newRow("wide and short") << QSize(1800, 300);
-    QTest::newRow("half size") << QSize(500, 257);
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<double>("points"); // 0: no type
+    const QSize twiceAsWide(2002, 514);
+    const QSize fullHd(1920, 1080);
+    const QSize wideAndShort(1800, 300);
+    const QSize half(500, 257);
+    QTest::newRow("twice as wide: current call") << twiceAsWide << "txtSenha" << QRect(80, 152, 1250, 297) << 400.5;
+    QTest::newRow("twice as wide: earlier call") << twiceAsWide << "txtSenha1" << QRect(1408, 56, 514, 121) << 160.5;
+    QTest::newRow("twice as wide: client name") << twiceAsWide << "lblCliente" << QRect(80, 456, 1250, 41) << 52.5;
+    QTest::newRow("twice as wide: small logo") << twiceAsWide << "Image1" << QRect(1632, 456, 298, 39) << 0.0;
+    QTest::newRow("1920 x 1080: current call") << fullHd << "txtSenha" << QRect(77, 319, 1199, 624) << 384.096;
+    QTest::newRow("1920 x 1080: earlier call") << fullHd << "txtSenha1" << QRect(1350, 118, 493, 254) << 153.926;
+    QTest::newRow("1920 x 1080: client name") << fullHd << "lblCliente" << QRect(77, 958, 1199, 86) << 50.350;
+    QTest::newRow("1920 x 1080: small logo") << fullHd << "Image1" << QRect(1565, 958, 286, 82) << 0.0;
+    QTest::newRow("wide and short: current call") << wideAndShort << "txtSenha" << QRect(72, 89, 1124, 173) << 360.090;
+    QTest::newRow("wide and short: undo slot, hidden") << wideAndShort << "txtSenha4" << QRect(1266, 266, 88, 10) << 0.0;
+    QTest::newRow("half size: current call") << half << "txtSenha" << QRect(20, 76, 312, 149) << 100.025;
+    QTest::newRow("half size: earlier call") << half << "txtSenha1" << QRect(352, 28, 128, 61) << 40.085;
 }
 
-void PanelTest::resizeScalesFromTheTable()
+void PanelTest::layoutAtEachSize()
 {
     QFETCH(QSize, size);
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    QFETCH(double, points);
     frmSenhas panel(m_folder.path(), m_console);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.resize(size);
     QCOMPARE(panel.size(), size);
-    const float widthFactor = float(size.width() * 15) / 15015.0f;
-    const float heightFactor = float(size.height() * 15) / 7710.0f;
-    const std::vector<ControlLayout> &table = panel.layoutTable();
-    for (std::size_t i = 0; i < panel.controls().size(); ++i) {
-        const QWidget *control = panel.controls()[i];
-        const ControlLayout &entry = table[i + 1];
-        QCOMPARE(control->geometry(), QRect(toPixels(widthFactor * entry.Left), toPixels(heightFactor * entry.Top),
-                                            toPixels(widthFactor * entry.Width), toPixels(heightFactor * entry.Height)));
-        if (entry.FontSize > 0)
-            QCOMPARE(float(control->font().pointSizeF()), widthFactor * entry.FontSize);
-    }
-    QVERIFY(panel.txtSenha4->isHidden());
+    const auto *shown = panel.findChild<QLabel *>(control);
+    QCOMPARE(shown->geometry(), place);
+    if (points > 0)
+        QVERIFY2(std::abs(shown->font().pointSizeF() - points) < 0.001, qPrintable(QString::number(shown->font().pointSizeF())));
 }
 
 void PanelTest::manyResizesEndWhereOneDoes()
@@ -329,48 +381,68 @@ void PanelTest::largeTextLooksLikeALabel_data()
     QTest::newRow("heading, right-aligned") << "SENHA" << 80.25f << (Qt::AlignRight | Qt::AlignVCenter);
     QTest::newRow("at 4K") << "1234" << 769.0f << Qt::Alignment(Qt::AlignCenter);
     QTest::newRow("taller than its box") << "88" << 400.0f << Qt::Alignment(Qt::AlignCenter);
+    QTest::newRow("just large") << "1234567890" << 48.15f << Qt::Alignment(Qt::AlignCenter);
 }
 
-// The cached drawing must put the same ink in the same place as Qt's own label.
+namespace {
+
+// Inked pixels of one label with no ink within a pixel of the same place in the other, both
+// ways; and how many the plain label inks. Large type is outlined at fractional positions, so
+// edges may fall a pixel apart; a character drawn at another size or place never matches.
+std::pair<qint64, qint64> inkDifference(QLabel &plain, QLabel &cached)
+{
+    const QImage expected = plain.grab().toImage();
+    const QImage actual = cached.grab().toImage();
+    auto inked = [](const QImage &image, int x, int y) { return image.pixelColor(x, y).red() > 128; };
+    auto inkNear = [&](const QImage &image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.rect().contains(x + dx, y + dy) && inked(image, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    qint64 total = 0;
+    qint64 unmatched = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            total += inked(expected, x, y);
+            unmatched += (inked(expected, x, y) && !inkNear(actual, x, y)) || (inked(actual, x, y) && !inkNear(expected, x, y));
+        }
+    }
+    return {unmatched, total};
+}
+
+} // namespace
+
+// The cached drawing must put the same ink in the same place as Qt's own label: at first,
+// from the cache, and after the font changes as the panel's rescale changes it.
 void PanelTest::largeTextLooksLikeALabel()
 {
     QFETCH(QString, text);
     QFETCH(float, points);
     QFETCH(Qt::Alignment, alignment);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSizeF(points);
-    const QSize size(int(points * 4), int(points * 1.6f));
     QLabel plain(text);
     LargeTextLabel cached(text);
-    for (QLabel *label : {&plain, static_cast<QLabel *>(&cached)}) {
-        label->setFont(font);
-        label->setAlignment(alignment);
-        label->setFrameShape(QFrame::Box);
-        label->resize(size);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, QColor(0, 51, 102));
-        palette.setColor(QPalette::WindowText, QColor(255, 204, 0));
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-    }
-    const QImage expected = plain.grab().toImage();
-    const QImage actual = cached.grab().toImage();
-    for (int pass = 0; pass < 2; ++pass) { // the second paint comes from the cache
-        const QImage again = pass ? cached.grab().toImage() : actual;
-        qint64 inked = 0;
-        qint64 differing = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QColor a = expected.pixelColor(x, y);
-                const QColor b = again.pixelColor(x, y);
-                inked += a.red() > 128;
-                differing += std::abs(a.red() - b.red()) > 96 || std::abs(a.blue() - b.blue()) > 96;
-            }
+    auto setUp = [&](float size) {
+        for (QLabel *label : {&plain, static_cast<QLabel *>(&cached)}) {
+            label->setFont(quorvel::style::arialBold(size));
+            label->setAlignment(alignment);
+            label->setFrameShape(QFrame::Box);
+            label->resize(int(size * 4), int(size * 1.6f));
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, QColor(0, 51, 102));
+            palette.setColor(QPalette::WindowText, QColor(255, 204, 0));
+            label->setPalette(palette);
+            label->setAutoFillBackground(true);
         }
-        QVERIFY(inked > 0);
-        // Only antialiased edges may differ, by a fraction of a pixel.
-        QVERIFY2(differing * 50 < inked, qPrintable(QStringLiteral("%1 of %2 inked pixels differ").arg(differing).arg(inked)));
+    };
+    setUp(points);
+    for (const char *step : {"first paint", "from the cache", "after a font change"}) {
+        if (QByteArray(step) == "after a font change")
+            setUp(points * 0.6f);
+        const auto [unmatched, inked] = inkDifference(plain, cached);
+        QVERIFY2(inked > 0, step);
+        QVERIFY2(unmatched * 200 < inked, qPrintable(QStringLiteral("%1: %2 of %3 inked pixels unmatched").arg(step).arg(unmatched).arg(inked)));
     }
 }
 

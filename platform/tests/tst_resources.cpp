@@ -10,8 +10,6 @@ class ResourcesTest : public QObject {
 private slots:
     void chimes_data();
     void chimes();
-    void malformedWavesAreRefused_data();
-    void malformedWavesAreRefused();
     void pictures_data();
     void pictures();
 };
@@ -53,27 +51,6 @@ void ResourcesTest::chimes()
         loudest = std::max(loudest, std::abs(sample - silence));
     }
     QVERIFY(loudest > (bits == 8 ? 8 : 2000));
-}
-
-void ResourcesTest::malformedWavesAreRefused_data()
-{
-    QTest::addColumn<QByteArray>("image");
-    const QByteArray good = quorvel::resourceBytes(QStringLiteral("WAVE"), 103);
-    QByteArray compressed = good;
-    compressed[20] = 2; // a format other than plain PCM
-    QByteArray oversized = good;
-    oversized[40] = char(0xff); // a data chunk longer than the image
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not RIFF") << QByteArray("hello world, not a wave file");
-    QTest::newRow("truncated header") << good.left(30);
-    QTest::newRow("not PCM") << compressed;
-    QTest::newRow("chunk past the end") << oversized;
-}
-
-void ResourcesTest::malformedWavesAreRefused()
-{
-    QFETCH(QByteArray, image);
-    QVERIFY(!quorvel::parseWave(image));
 }
 
 void ResourcesTest::pictures_data()

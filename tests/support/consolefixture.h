@@ -1,13 +1,14 @@
 #pragma once
 
+#include "console/commandbutton.h"
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
 #include "fakes.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <memory>
 
 // A console shown offscreen over the fakes, with its executable folder in a temporary
@@ -15,17 +16,19 @@
 struct ConsoleFixture {
     ConsoleFixture()
     {
-        console = std::make_unique<frmMain>(ConsoleServices{dialogs, clock, sound, folder.path()});
+        console = std::make_unique<quorvel::frmMain>(quorvel::ConsoleServices{dialogs, clock, sound, folder.path()});
         console->show();
         console->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(console.get()));
     }
 
-    frmSenhas &panel() { return *console->frmSenhas_.get(); }
+    quorvel::frmSenhas &panel() { return *console->frmSenhas_.get(); }
     QStringList history()
     {
-        frmSenhas &p = panel();
-        return {p.txtSenha->text(), p.txtSenha1->text(), p.txtSenha2->text(), p.txtSenha3->text(), p.txtSenha4->text()};
+        QStringList texts;
+        for (const QLabel *slot : panel().history())
+            texts << slot->text();
+        return texts;
     }
     void type(const QString &keys) { QTest::keyClicks(console->txtSenha, keys); }
     void call(const QString &ticket)
@@ -33,14 +36,26 @@ struct ConsoleFixture {
         console->txtSenha->setText(ticket);
         QTest::keyClick(console->txtSenha, Qt::Key_Return);
     }
+    // Chooses a menu item as the attendant would: only an enabled one can be chosen.
+    bool trigger(const QString &objectName)
+    {
+        auto *item = console->findChild<QAction *>(objectName);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
     QStringList logLines() const;
 
     QTemporaryDir folder;
     FakeDialogs dialogs;
     FixedClock clock;
     RecordingSound sound;
-    std::unique_ptr<frmMain> console;
+    std::unique_ptr<quorvel::frmMain> console;
 };
+
+// Fails the test when the item is missing or disabled.
+#define TRIGGER(fixture, name) QVERIFY2((fixture).trigger(QStringLiteral(name)), name " is not an enabled menu item")
 
 inline QStringList ConsoleFixture::logLines() const
 {

@@ -1,16 +1,15 @@
-#include "daysummary.h"
+#include "daysummarywindow.h"
 
 #include "platform/appinfo.h"
 #include "platform/files.h"
+#include "platform/style.h"
 
-#include <QByteArrayView>
 #include <QClipboard>
 #include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,146 +20,14 @@ namespace quorvel {
 
 namespace {
 
-const QColor navy(0, 51, 102);
-const QColor amber(255, 204, 0);
-
-// A call's line is at most "hh:mm:ss|nnnn" and its CR LF; a line that fills this much is no
-// call, and the rest of it is skipped in pieces of the same size, never held whole.
-constexpr qint64 pieceSize = 4096;
-using Piece = std::array<char, pieceSize>;
-
-struct Line {
-    QByteArrayView text; // without its CR LF or LF
-    bool overlong = false;
-};
-
-void skipRestOfLine(QIODevice &log, Piece &piece)
-{
-    qint64 read;
-    do
-        read = log.readLine(piece.data(), pieceSize);
-    while (read == pieceSize - 1 && piece[pieceSize - 2] != '\n');
-}
-
-std::optional<Line> nextLine(QIODevice &log, Piece &piece)
-{
-    const qint64 read = log.readLine(piece.data(), pieceSize);
-    if (read <= 0)
-        return std::nullopt;
-    QByteArrayView text(piece.data(), read);
-    if (!text.endsWith('\n') && read == pieceSize - 1) {
-        skipRestOfLine(log, piece);
-        return Line{{}, true};
-    }
-    // LF alone is taken too, and so is a last line cut before (or inside) its CR LF.
-    if (text.endsWith('\n'))
-        text.chop(1);
-    if (text.endsWith('\r'))
-        text.chop(1);
-    return Line{text};
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The number written in two ASCII digits at `at`, or -1.
-int twoDigits(QByteArrayView text, qsizetype at)
-{
-    if (!isDigit(text[at]) || !isDigit(text[at + 1]))
-        return -1;
-    return (text[at] - '0') * 10 + (text[at + 1] - '0');
-}
-
-// Seconds since midnight of an "hh:mm:ss|ticket" line; nothing for any other line.
-std::optional<int> callSecond(QByteArrayView line)
-{
-    if (line.size() < 10 || line.size() > 13 || line[2] != ':' || line[5] != ':' || line[8] != '|')
-        return std::nullopt;
-    const int hours = twoDigits(line, 0);
-    const int minutes = twoDigits(line, 3);
-    const int seconds = twoDigits(line, 6);
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-        return std::nullopt;
-    const QByteArrayView ticket = line.sliced(9);
-    if (!std::all_of(ticket.begin(), ticket.end(), isDigit))
-        return std::nullopt;
-    return hours * 3600 + minutes * 60 + seconds;
-}
-
-void addCall(DaySummary &summary, int second)
-{
-    const QTime time = QTime::fromMSecsSinceStartOfDay(second * 1000);
-    if (summary.calls == 0 || time < summary.first)
-        summary.first = time;
-    if (summary.calls == 0 || time > summary.last)
-        summary.last = time;
-    ++summary.callsPerHour[std::size_t(second / 3600)];
-    ++summary.calls;
-}
-
-QString number(int value)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value);
-}
-
-// "2 h 5 s", "13 min 27 s", "45 s": units that are zero are left out.
-QString durationText(int seconds)
-{
-    QStringList parts;
-    if (const int hours = seconds / 3600)
-        parts << QStringLiteral("%1 h").arg(hours);
-    if (const int minutes = seconds / 60 % 60)
-        parts << QStringLiteral("%1 min").arg(minutes);
-    if (seconds % 60 != 0 || parts.isEmpty())
-        parts << QStringLiteral("%1 s").arg(seconds % 60);
-    return parts.join(QLatin1Char(' '));
-}
-
-QString hourText(int hour)
-{
-    return QStringLiteral("%1h").arg(hour, 2, 10, QLatin1Char('0'));
-}
-
-struct Figure {
-    QString caption;
-    QString value;
-};
-
-// The figures both the window and the copied text show, in the same order.
-QList<Figure> figures(const DaySummary &summary)
-{
-    QList<Figure> list;
-    if (summary.calls > 0) {
-        const QString timeFormat = QStringLiteral("HH:mm:ss");
-        list = {{QStringLiteral("Chamadas"), number(summary.calls)},
-                {QStringLiteral("Primeira chamada"), summary.first.toString(timeFormat)},
-                {QStringLiteral("Última chamada"), summary.last.toString(timeFormat)}};
-        if (const std::optional<int> interval = summary.meanIntervalSeconds())
-            list.append({QStringLiteral("Intervalo médio"), durationText(*interval)});
-    }
-    if (summary.unrecognisedLines > 0)
-        list.append({QStringLiteral("Linhas não reconhecidas"), number(summary.unrecognisedLines)});
-    return list;
-}
-
-QString heading(QDate day)
-{
-    return QStringLiteral("Resumo do dia ") + day.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QFont arial(float points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+using style::amber;
+using style::arial;
+using style::navy;
 
 QLabel *navyLabel(const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, navy);
@@ -176,59 +43,6 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 }
 
 } // namespace
-
-std::optional<int> DaySummary::meanIntervalSeconds() const
-{
-    if (calls < 2)
-        return std::nullopt;
-    const int span = first.secsTo(last);
-    return (span + (calls - 1) / 2) / (calls - 1);
-}
-
-DaySummary summarizeLog(QIODevice &log)
-{
-    DaySummary summary;
-    Piece piece;
-    while (const std::optional<Line> line = nextLine(log, piece)) {
-        if (line->overlong) {
-            ++summary.unrecognisedLines;
-        } else if (const std::optional<int> second = callSecond(line->text)) {
-            addCall(summary, *second);
-        } else if (!line->text.isEmpty() || !log.atEnd()) {
-            // A blank last line is only the file's end, not a line of its own.
-            ++summary.unrecognisedLines;
-        }
-    }
-    return summary;
-}
-
-DaySummary summarizeLogFile(const QString &path)
-{
-    // A pipe or a device under the log's name could block or never end.
-    if (!isNormalFile(path))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return summarizeLog(file);
-}
-
-QString summaryText(const DaySummary &summary, QDate day)
-{
-    QStringList lines{heading(day)};
-    if (summary.calls == 0)
-        lines.append(noCallsMessage);
-    for (const Figure &figure : figures(summary))
-        lines.append(figure.caption + QStringLiteral(": ") + figure.value);
-    if (summary.calls > 0) {
-        lines << QString() << QStringLiteral("Chamadas por hora:");
-        for (int hour = 0; hour < 24; ++hour) {
-            if (const int calls = summary.callsPerHour[std::size_t(hour)])
-                lines.append(hourText(hour) + QStringLiteral(": ") + number(calls));
-        }
-    }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
 
 // Calls per hour as navy bars, each with its count, over the business hours and any hour
 // outside them that had calls.
@@ -290,7 +104,7 @@ private:
     {
         const int textHeight = fontMetrics().height();
         painter.setPen(navy);
-        painter.drawText(QRect(slot.left(), slot.bottom() + 4, slot.width(), textHeight), Qt::AlignCenter, hourText(hour));
+        painter.drawText(QRect(slot.left(), slot.bottom() + 4, slot.width(), textHeight), Qt::AlignCenter, hourLabel(hour));
         const int calls = m_counts[std::size_t(hour)];
         if (calls == 0)
             return;
@@ -299,7 +113,7 @@ private:
         const QRect bar(slot.center().x() - width / 2, slot.bottom() - height + 1, width, height);
         painter.fillRect(bar, navy);
         // The count sits inside the bar's top in amber when it fits there, above it otherwise.
-        const QString count = number(calls);
+        const QString count = countText(calls);
         if (bar.height() >= textHeight + 4 && fontMetrics().horizontalAdvance(count) + 4 <= bar.width()) {
             painter.setPen(amber);
             painter.drawText(bar.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, count);
@@ -364,7 +178,7 @@ QHBoxLayout *DaySummaryWindow::createButtons()
 void DaySummaryWindow::showSummary(const DaySummary &summary, QDate day)
 {
     m_text = summaryText(summary, day);
-    m_heading->setText(heading(day));
+    m_heading->setText(summaryHeading(day));
     const bool calls = summary.calls > 0;
     m_message->setVisible(!calls);
     m_chartCaption->setVisible(calls);
@@ -378,10 +192,12 @@ void DaySummaryWindow::setFigures(const DaySummary &summary)
 {
     while (m_figures->rowCount() > 0)
         m_figures->removeRow(0);
-    for (const Figure &figure : figures(summary)) {
+    for (const SummaryFigure &figure : summaryFigures(summary)) {
+        QLabel *caption = new QLabel(figure.caption + QLatin1Char(':'), this);
+        caption->setTextFormat(Qt::PlainText);
         QLabel *value = navyLabel(arial(10, true), this);
         value->setText(figure.value);
-        m_figures->addRow(figure.caption + QLatin1Char(':'), value);
+        m_figures->addRow(caption, value);
     }
 }
 
@@ -404,12 +220,26 @@ DaySummaryWindow *openSummaryOver(QWidget *parent)
 
 } // namespace
 
-DaySummaryWindow *openDaySummary(const QString &logPath, QDate day, QWidget *parent)
+DaySummary summarizeLogFile(const QString &path)
+{
+    // A pipe or a device under the log's name could block or never end.
+    if (!isNormalFile(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return summarizeLog(file);
+}
+
+DaySummaryWindow *openDaySummary(const QString &logPath, QDate day, QWidget *parent, const QList<QByteArray> &waiting)
 {
     DaySummaryWindow *window = openSummaryOver(parent);
     if (!window)
         window = new DaySummaryWindow(parent);
-    window->showSummary(summarizeLogFile(logPath), day);
+    DaySummary summary = summarizeLogFile(logPath);
+    for (const QByteArray &line : waiting)
+        summary.addWaitingLine(line);
+    window->showSummary(summary, day);
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QScreen;
+class QWidget;
+
+namespace quorvel {
+
+// A window put full screen for the public, without frame or pointer, on a screen of the
+// caller's choice; the window it was before (screen, place and size) comes back with
+// leave() or with Esc while the pointer is over it. The keyboard stays where it was.
+class FullScreen : public QObject {
+    Q_OBJECT
+public:
+    explicit FullScreen(QWidget *window);
+
+    void enter(QScreen *screen);
+    void leave();
+    bool isOn() const { return m_on; }
+
+signals:
+    // Back to its window, by leave() or by Esc.
+    void left();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    bool m_on = false;
+    QRect m_windowedGeometry;
+    QPointer<QWidget> m_keyboardOwner; // the window that had the keyboard before
+};
+
+} // namespace quorvel
