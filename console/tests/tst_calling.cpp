@@ -11,6 +11,8 @@ private slots:
     void enterInTheFieldCalls();
     void commandsEndWithTheFieldSelected();
     void clientNameGoesWithOneCall();
+    void clientNameIsPlainText_data();
+    void clientNameIsPlainText();
     void soundSetChoosesTheChimes();
     void closedPanelComesBackEmpty();
 };
@@ -145,6 +147,46 @@ void CallingTest::clientNameGoesWithOneCall()
     TRIGGER(f, "infcli");
     TRIGGER(f, "limpCli");
     QVERIFY(f.console->lblcliente->text().isEmpty());
+}
+
+void CallingTest::clientNameIsPlainText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bold tags") << "<b>ana</b>" << "<B>ANA</B>";
+    QTest::newRow("underline") << "<u>maria</u>" << "<U>MARIA</U>";
+    QTest::newRow("heading") << "<h1>joão</h1>" << "<H1>JOÃO</H1>";
+    QTest::newRow("entity") << "&amp;" << "&AMP;";
+    QTest::newRow("image") << "<img src=\"x\">" << "<IMG SRC=\"X\">";
+    QTest::newRow("cut inside a tag") << "ana paula <b>souza</b>" << "ANA PAULA <B>SOUZA</";
+}
+
+// The panel shows exactly the characters typed, upper-cased: never a markup's effect.
+void CallingTest::clientNameIsPlainText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    ConsoleFixture f;
+    f.dialogs.inputs = {typed};
+    TRIGGER(f, "infcli");
+    f.call(QStringLiteral("1"));
+    QLabel *name = f.panel().lblCliente;
+    QCOMPARE(name->text(), shown);
+    // Drawn as a plain label with that text would be: the same pixels.
+    auto drawn = [](QWidget *label) {
+        QImage image(label->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(shown);
+    plain.setFont(name->font());
+    plain.setAlignment(name->alignment());
+    plain.setPalette(name->palette());
+    plain.resize(name->size());
+    QCOMPARE(drawn(name), drawn(&plain));
 }
 
 void CallingTest::soundSetChoosesTheChimes()

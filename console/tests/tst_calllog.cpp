@@ -1,5 +1,6 @@
 #include "console/calllog.h"
 #include "consolefixture.h"
+#include "console/daysummarywindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,14 @@ void CallLogTest::failedWriteLosesNothing()
     QTest::qWait(20);
     QCOMPARE(f.dialogs.messages.size(), 1); // once per run of failures
     QCOMPARE(f.console->callLog().unwrittenCount(), 2);
+
+    // The day summary counts them all the same.
+    TRIGGER(f, "resumo1");
+    auto *summary = f.console->findChild<quorvel::DaySummaryWindow *>();
+    QVERIFY(summary);
+    QVERIFY2(summary->text().contains(QStringLiteral("Chamadas: 2\n")), qPrintable(summary->text()));
+    QVERIFY(summary->text().contains(QStringLiteral("Chamadas aguardando gravação no registro: 2\n")));
+    summary->close();
 
     QVERIFY(QDir(path).removeRecursively());
     f.call(QStringLiteral("3"));
