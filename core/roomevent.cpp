@@ -1,0 +1,337 @@
+#include "roomevent.h"
+
+#include "core/ticket.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <array>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+// The topic levels: quorvel/<room>/guiche/<counter>/<kind>.
+const QString topicRoot = QStringLiteral("quorvel");
+const QString counterLevel = QStringLiteral("guiche");
+const std::array<std::pair<RoomTopicKind, QString>, 2> topicKinds = {{
+    {RoomTopicKind::Events, QStringLiteral("eventos")},
+    {RoomTopicKind::State, QStringLiteral("estado")},
+}};
+
+const std::array<std::pair<RoomEventType, QString>, 4> eventTypes = {{
+    {RoomEventType::Call, QStringLiteral("chamada")},
+    {RoomEventType::Repeat, QStringLiteral("repeticao")},
+    {RoomEventType::Cancel, QStringLiteral("cancelamento")},
+    {RoomEventType::Clear, QStringLiteral("limpeza")},
+}};
+
+namespace key {
+const QString id = QStringLiteral("id");
+const QString seq = QStringLiteral("seq");
+const QString type = QStringLiteral("tipo");
+const QString ticket = QStringLiteral("senha");
+const QString counter = QStringLiteral("guiche");
+const QString client = QStringLiteral("cliente");
+const QString time = QStringLiteral("hora");
+const QString calls = QStringLiteral("chamadas");
+} // namespace key
+
+// A name of 20 characters may take up to 80 UTF-16 units (accents and emoji take several);
+// beyond that it is a pile of combining marks that would run off the screen.
+constexpr int maxClientNameUnits = 4 * maxClientNameCharacters;
+// JSON numbers are doubles: above 2^53 integers are no longer exact.
+constexpr double largestExactInteger = 9007199254740992.0;
+
+bool isBadNameCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    // Embeddings, overrides and isolates reorder what follows them on the screen; a lone
+    // surrogate is no character at all.
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || QChar::isSurrogate(c);
+}
+
+int characterCount(const QString &text)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value, double lowest, double highest)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number < lowest || number > highest || std::floor(number) != number)
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QDateTime> parseRoomTime(const QJsonValue &value)
+{
+    const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODate);
+    // A time without its offset means a different instant on each PC.
+    if (!time.isValid() || (time.timeSpec() != Qt::OffsetFromUTC && time.timeSpec() != Qt::UTC))
+        return std::nullopt;
+    return time;
+}
+
+bool isTicketFor(RoomEventType type, const QString &ticket)
+{
+    return type == RoomEventType::Clear ? ticket.isEmpty() : isTicketNumber(ticket);
+}
+
+std::optional<QJsonObject> parseObject(const QByteArray &payload)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// Reads the fields every message carries, first failure first.
+struct Fields {
+    const QJsonObject &object;
+    std::optional<RoomRejection> rejection;
+
+    void reject(RoomRejection reason)
+    {
+        if (!rejection)
+            rejection = reason;
+    }
+    template <class T>
+    T fail(RoomRejection reason)
+    {
+        reject(reason);
+        return T{};
+    }
+    QUuid id()
+    {
+        const QUuid id = QUuid::fromString(object.value(key::id).toString());
+        return id.isNull() ? fail<QUuid>(RoomRejection::BadId) : id;
+    }
+    qint64 seq(const QJsonObject &from)
+    {
+        const auto seq = wholeNumber(from.value(key::seq), 1, largestExactInteger);
+        return seq ? *seq : fail<qint64>(RoomRejection::BadSeq);
+    }
+    int counter(int topicCounter)
+    {
+        const auto counter = wholeNumber(object.value(key::counter), firstCounter, lastCounter);
+        return counter == topicCounter ? topicCounter : fail<int>(RoomRejection::CounterMismatch);
+    }
+    QString client(const QJsonObject &from)
+    {
+        const QJsonValue value = from.value(key::client);
+        return value.isString() && isRoomClientName(value.toString()) ? value.toString()
+                                                                        : fail<QString>(RoomRejection::BadClientName);
+    }
+    QDateTime time(const QJsonObject &from)
+    {
+        const auto time = parseRoomTime(from.value(key::time));
+        return time ? *time : fail<QDateTime>(RoomRejection::BadTime);
+    }
+    RoomCall call(const QJsonObject &from, RoomEventType type)
+    {
+        RoomCall call;
+        call.seq = seq(from);
+        const QJsonValue ticket = from.value(key::ticket);
+        call.ticket = ticket.isString() && isTicketFor(type, ticket.toString()) ? ticket.toString()
+                                                                                : fail<QString>(RoomRejection::BadTicket);
+        call.client = client(from);
+        call.time = time(from);
+        return call;
+    }
+};
+
+std::optional<RoomEventType> eventType(const QJsonValue &value)
+{
+    for (const auto &[type, name] : eventTypes) {
+        if (value.isString() && value.toString() == name)
+            return type;
+    }
+    return std::nullopt;
+}
+
+QString eventTypeName(RoomEventType type)
+{
+    for (const auto &[known, name] : eventTypes) {
+        if (known == type)
+            return name;
+    }
+    return {};
+}
+
+QJsonObject callObject(const RoomCall &call)
+{
+    return {{key::seq, double(call.seq)}, {key::ticket, call.ticket}, {key::client, call.client}, {key::time, roomTime(call.time)}};
+}
+
+} // namespace
+
+bool isCounterNumber(int counter)
+{
+    return counter >= firstCounter && counter <= lastCounter;
+}
+
+QString roomTopic(const QString &room, int counter, RoomTopicKind kind)
+{
+    QString kindName;
+    for (const auto &[known, name] : topicKinds) {
+        if (known == kind)
+            kindName = name;
+    }
+    return QStringList{topicRoot, room, counterLevel, QString::number(counter), kindName}.join(u'/');
+}
+
+std::optional<RoomTopic> parseRoomTopic(const QString &topic)
+{
+    const QStringList levels = topic.split(u'/');
+    if (levels.size() != 5 || levels[0] != topicRoot || levels[1].isEmpty() || levels[2] != counterLevel)
+        return std::nullopt;
+    bool number = false;
+    const int counter = levels[3].toInt(&number);
+    if (!number || !isCounterNumber(counter) || levels[3] != QString::number(counter))
+        return std::nullopt;
+    for (const auto &[kind, name] : topicKinds) {
+        if (levels[4] == name)
+            return RoomTopic{levels[1], counter, kind};
+    }
+    return std::nullopt;
+}
+
+QString roomTopicFilter(const QString &room)
+{
+    return QStringList{topicRoot, room, counterLevel, QStringLiteral("+"), QStringLiteral("+")}.join(u'/');
+}
+
+QByteArray encodeRoomEvent(const RoomEvent &event)
+{
+    const QJsonObject object{{key::id, event.consoleId.toString(QUuid::WithoutBraces)},
+                             {key::seq, double(event.seq)},
+                             {key::type, eventTypeName(event.type)},
+                             {key::ticket, event.ticket},
+                             {key::counter, event.counter},
+                             {key::client, event.client},
+                             {key::time, roomTime(event.time)}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+Decoded<RoomEvent> decodeRoomEvent(const QByteArray &payload, int topicCounter)
+{
+    if (payload.size() > maxRoomPayload)
+        return RoomRejection::TooLarge;
+    const auto object = parseObject(payload);
+    if (!object)
+        return RoomRejection::MalformedJson;
+    Fields fields{*object, std::nullopt};
+    RoomEvent event;
+    event.consoleId = fields.id();
+    const auto type = eventType(object->value(key::type));
+    if (!type)
+        fields.reject(RoomRejection::UnknownType);
+    event.type = type.value_or(RoomEventType::Call);
+    const RoomCall call = fields.call(*object, event.type);
+    event.counter = fields.counter(topicCounter);
+    if (fields.rejection)
+        return *fields.rejection;
+    event.seq = call.seq;
+    event.ticket = call.ticket;
+    event.client = call.client;
+    event.time = call.time;
+    return event;
+}
+
+QByteArray encodeCounterState(const CounterState &state)
+{
+    QJsonArray calls;
+    for (const RoomCall &call : state.calls)
+        calls.append(callObject(call));
+    const QJsonObject object{{key::id, state.consoleId.toString(QUuid::WithoutBraces)},
+                             {key::seq, double(state.seq)},
+                             {key::counter, state.counter},
+                             {key::calls, calls}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+Decoded<CounterState> decodeCounterState(const QByteArray &payload, int topicCounter)
+{
+    if (payload.size() > maxRoomPayload)
+        return RoomRejection::TooLarge;
+    const auto object = parseObject(payload);
+    if (!object)
+        return RoomRejection::MalformedJson;
+    Fields fields{*object, std::nullopt};
+    CounterState state;
+    state.consoleId = fields.id();
+    state.seq = fields.seq(*object);
+    state.counter = fields.counter(topicCounter);
+    const QJsonValue calls = object->value(key::calls);
+    if (!calls.isArray() || calls.toArray().size() > callsPerCounter)
+        fields.reject(RoomRejection::BadCalls);
+    for (const QJsonValue &entry : calls.toArray()) {
+        if (!entry.isObject()) {
+            fields.reject(RoomRejection::BadCalls);
+            break;
+        }
+        const RoomCall call = fields.call(entry.toObject(), RoomEventType::Call);
+        // Newest first, each made by an event up to the state's own.
+        const qint64 newestAllowed = state.calls.isEmpty() ? state.seq : state.calls.last().seq - 1;
+        if (call.seq > newestAllowed)
+            fields.reject(RoomRejection::BadCalls);
+        state.calls.append(call);
+    }
+    if (fields.rejection)
+        return *fields.rejection;
+    return state;
+}
+
+bool isRoomClientName(const QString &name)
+{
+    if (!name.isValidUtf16() || name.size() > maxClientNameUnits)
+        return false;
+    for (char32_t c : name.toUcs4()) {
+        if (isBadNameCharacter(c))
+            return false;
+    }
+    return characterCount(name) <= maxClientNameCharacters;
+}
+
+QString roomClientName(const QString &name)
+{
+    QString kept;
+    for (char32_t c : name.toUcs4()) {
+        if (!isBadNameCharacter(c))
+            kept.append(QString::fromUcs4(&c, 1));
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, kept);
+    int count = 0;
+    qsizetype fits = 0;
+    while (count < maxClientNameCharacters && graphemes.toNextBoundary() != -1 && graphemes.position() <= maxClientNameUnits) {
+        fits = graphemes.position();
+        ++count;
+    }
+    return kept.left(fits);
+}
+
+QString roomTime(const QDateTime &time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+} // namespace quorvel
