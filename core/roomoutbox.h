@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/roomevent.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+#include <deque>
+#include <optional>
+
+namespace quorvel {
+
+inline const QString roomOutboxFileName = QStringLiteral("QUORVEL_SALA.DAT");
+
+// A console's events on their way to the broker, kept in a file beside the executable until
+// the broker acknowledges each (QoS 1 PUBACK), in the order they were made, so that neither
+// a broker out of reach nor a restart loses a call. The same file keeps the console's id and
+// its last seq, which every event carries, and its last published state.
+//
+// One line per record, "<checksum> <record>", each written whole by a single write: a kill
+// in the middle of one leaves a line without its end or its checksum, which the next open
+// drops with nothing after it lost. An event is on disk (fsync) before it is handed out to
+// be published, so a seq whose event was lost that way was never seen by anyone and may be
+// given again.
+class RoomOutbox {
+public:
+    // Past this the oldest waiting event is given up: after a week away from the broker, old
+    // calls are of no use to the room.
+    static constexpr int maxPending = 1000;
+
+    struct Entry {
+        qint64 seq = 0;
+        QString topic;
+        QByteArray payload;
+
+        bool operator==(const Entry &) const = default;
+    };
+
+    explicit RoomOutbox(QString path);
+
+    // Takes up what the last run left and rewrites the file without what was acknowledged
+    // or torn. Returns the empty text, or why the file cannot be kept (the events then wait
+    // in memory only).
+    QString open();
+
+    QUuid consoleId() const { return m_id; }
+    // Stamps the event with this console's id and next seq and keeps it until acknowledged.
+    Entry add(RoomEvent event, const QString &room);
+    void acknowledge(qint64 seq);
+    const std::deque<Entry> &pending() const { return m_pending; }
+
+    // The counter's last state, to publish again after a reconnect or a restart.
+    void keepState(const Entry &state);
+    const std::optional<Entry> &state() const { return m_state; }
+
+    // Why the last write failed, in Portuguese; empty once the file takes writes again.
+    QString lastError() const { return m_error; }
+    // Lines of the file that open() found torn or damaged.
+    int droppedLines() const { return m_droppedLines; }
+
+private:
+    void read(const QByteArray &contents);
+    void readRecord(const QByteArray &record);
+    bool append(const QByteArray &record, bool durable);
+    bool rewrite();
+    void startNewInstance();
+    void compactWhenLarge();
+    QByteArray contents() const;
+
+    QString m_path;
+    QUuid m_id;
+    qint64 m_lastSeq = 0;
+    std::deque<Entry> m_pending;
+    std::optional<Entry> m_state;
+    QString m_error;
+    // A failed write may have left part of a line, or the id changed: rewrite, not append.
+    bool m_mustRewrite = false;
+    bool m_idOnDisk = false; // seqs of this id are kept on disk, so a restart goes on from them
+    qint64 m_fileSize = 0;
+    int m_droppedLines = 0;
+};
+
+} // namespace quorvel
