@@ -184,15 +184,16 @@ void frmSenhas::showEvent(QShowEvent *event)
     centre();
 }
 
-// The window manager tells the frame's size only once the window is on the screen: the
-// window is centred again then, frame included. Only the first time.
-void frmSenhas::moveEvent(QMoveEvent *event)
+// The window manager tells the frame's size only once the window is on the screen, by its
+// first paint: the window is centred again then, frame included. Only the first time.
+bool frmSenhas::event(QEvent *event)
 {
-    QWidget::moveEvent(event);
-    if (m_awaitingFrame && frameGeometry().size() != size() && !m_fullScreen->isOn()) {
+    if (m_awaitingFrame && event->type() == QEvent::Paint) {
         m_awaitingFrame = false;
-        centre();
+        if (frameGeometry().size() != size())
+            QMetaObject::invokeMethod(this, &frmSenhas::centre, Qt::QueuedConnection);
     }
+    return QWidget::event(event);
 }
 
 void frmSenhas::centre()

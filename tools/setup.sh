@@ -21,7 +21,7 @@ declare -A groups=(
     # dummy driver, set up with xrandr); an audio server, its tools, and sox to measure
     # recordings.
     [test]="
-        xvfb xauth openbox x11-utils xdotool imagemagick
+        xvfb xauth openbox x11-utils x11-xkb-utils xdotool imagemagick
         xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
         pulseaudio pulseaudio-utils sox
     "

@@ -4,9 +4,6 @@
 # key presses and clicks through xdotool, as an attendant would.
 #
 #   bash tests/e2e/e2e.sh <quorvel executable> <folder for screenshots and the recording>
-#
-# One "ok - ..." or "not ok - ..." line per check, "N passed, M failed" at the end, and a
-# non-zero exit when a check fails. Every process it starts is stopped by its id on exit.
 set -uo pipefail
 
 if (($# != 2)); then
@@ -15,176 +12,15 @@ if (($# != 2)); then
 fi
 exe=$(readlink -f -- "$1")
 mkdir -p -- "$2" && out=$(cd -- "$2" && pwd)
+source "$(dirname "$0")/lib.sh"
 
-# ---------------------------------------------------------------------------------------------
-# Results
-
-passed=0
-failed=0
-why=""  # set by a check function to explain a failure
-note="" # set by a check function to report what it measured
-
-pass() {
-    echo "ok - $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "not ok - $1"
-    failed=$((failed + 1))
-    [[ -z ${2:-} ]] || echo "#   $2"
-    program_death
-}
-# Under the first failure after the program has ended on its own: how it ended, and where,
-# when it left a core and gdb is at hand.
-program_death() {
-    local p=${pid[quorvel]:-} status core
-    [[ -n $p ]] && ! alive "$p" || return 0
-    wait "$p"
-    status=$?
-    unset "pid[quorvel]"
-    if ((status > 128)); then
-        echo "#   the program is no longer running: killed by SIG$(kill -l $((status - 128)))"
-    else
-        echo "#   the program is no longer running: exit status $status"
-    fi
-    for core in "$app"/core*; do
-        [[ -f $core ]] || continue
-        echo "#   it left $core"
-        command -v gdb >/dev/null &&
-            gdb -q -batch -ex bt "$app/quorvel" "$core" 2>/dev/null | grep '^#' | awk '!seen[$0]++' | head -n 20 | sed 's/^/#     /'
-    done
-}
-# check "<what>" <command...>: the command decides; it may explain a failure in $why and
-# report its measures in $note.
-check() {
-    local what=$1
-    shift
-    why=""
-    note=""
-    if "$@"; then
-        pass "$what"
-        [[ -z $note ]] || echo "#   $note"
-    else
-        fail "$what" "$why"
-    fi
-}
-# A step the rest cannot do without.
-die() {
-    fail "$1" "${2:-}"
-    exit 1
-}
-# Arithmetic on decimals.
-calc() { awk "BEGIN { print $* }"; }
-holds() { awk "BEGIN { exit !($*) }"; }
-
-# ---------------------------------------------------------------------------------------------
-# Processes: all started here, kept by id, stopped by id on the way out (trap EXIT).
-
-run=$(mktemp -d /tmp/quorvel-e2e.XXXXXX)
-chmod 700 "$run"
-declare -A pid=() # running, by name
-declare -A ids=() # every one ever started, for the last look
-
-alive() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat%% *} != Z ]]
-}
-dead() { ! alive "$1"; }
-
-now_ms() {
-    local t=${EPOCHREALTIME/[.,]/}
-    echo $((t / 1000))
-}
-
-# poll <milliseconds> <command...>: runs the command every 50 ms until it succeeds; fails when
-# the time is up.
-poll() {
-    local deadline=$(($(now_ms) + $1))
-    shift
-    until "$@"; do
-        (($(now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
-# launch <name> <output file> <command...>
-launch() {
-    local name=$1 output=$2
-    shift 2
-    "$@" >"$output" 2>>"$run/$name.log" </dev/null &
-    pid[$name]=$!
-    ids[$name]=$!
-}
-
-# Ends one of our processes, politely first, and reaps it.
-stop() {
-    local p=${pid[$1]:-}
-    [[ -n $p ]] || return 0
-    if alive "$p"; then
-        kill -TERM "$p" 2>/dev/null
-        poll 3000 dead "$p" || kill -KILL "$p" 2>/dev/null
-    fi
-    wait "$p" 2>/dev/null
-    unset "pid[$1]"
-}
-
-finish() {
-    local status=$? name left=()
-    trap - EXIT INT TERM HUP
-    for name in quorvel parec pulseaudio openbox xvfb; do
-        stop "$name"
-    done
-    if ((${#ids[@]})); then
-        for name in "${!ids[@]}"; do
-            alive "${ids[$name]}" && left+=("$name")
-        done
-        if ((${#left[@]} == 0)); then
-            pass "the program, Xvfb, openbox, PulseAudio and the recorder are all stopped: nothing is left running"
-        else
-            fail "the program, Xvfb, openbox, PulseAudio and the recorder are all stopped: nothing is left running" \
-                "still running: ${left[*]}"
-        fi
-    fi
-    [[ -s $run/rec.raw ]] && sox -t raw -r 44100 -e signed -b 16 -c 1 "$run/rec.raw" "$out/e2e-recording.wav"
-    cat "$run"/quorvel*.log >"$out/e2e-program.log" 2>/dev/null
-    rm -rf -- "$run"
-    echo "$passed passed, $failed failed"
-    ((failed == 0 && status == 0)) || exit 1
-    exit 0
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-for tool in Xvfb openbox xdotool xprop xwininfo import convert identify pulseaudio pactl parec sox od awk; do
-    command -v "$tool" >/dev/null || die "$tool is installed" "bash tools/setup.sh installs it"
-done
+require Xvfb openbox xdotool xprop xwininfo import convert identify pulseaudio pactl parec sox od awk
 [[ -x $exe ]] || die "the program $exe exists"
 
-# A private world: its own runtime folder and home, so that no other X or audio server is used.
-export XDG_RUNTIME_DIR=$run HOME=$run/home
-mkdir -m 700 "$HOME"
-export PULSE_SERVER=unix:$run/pulse/native PULSE_CLIENTCONFIG=$run/pulse-client.conf
-echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY PULSE_SINK QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
+start_xvfb
+start_pulseaudio e2e
+start_openbox
 
-# Xvfb picks a free display number itself and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" </dev/null &
-pid[xvfb]=$!
-ids[xvfb]=$!
-launch pulseaudio /dev/null pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    --load=module-native-protocol-unix --load="module-null-sink sink_name=e2e" --load=module-always-sink
-
-display_ready() { [[ -s $run/display ]]; }
-poll 5000 display_ready || die "Xvfb starts" "$(tail -n 3 "$run/xvfb.log")"
-DISPLAY=:$(<"$run/display")
-export DISPLAY
-launch openbox /dev/null openbox
-audio_ready() { pactl info >/dev/null 2>&1; }
-poll 5000 audio_ready || die "PulseAudio starts" "$(tail -n 3 "$run/pulseaudio.log")"
-pactl set-default-sink e2e || die "the null sink is the default output"
 
 # ---------------------------------------------------------------------------------------------
 # The recording: the null sink's monitor, 16-bit mono at 44100 Hz, for the whole run. Places in
@@ -194,6 +30,8 @@ rate=44100
 win=2205 # 50 ms: the windows in which loudness is measured
 raw=(-t raw -r "$rate" -e signed -b 16 -c 1)
 rec=$run/rec.raw
+keep_recording() { [[ -s $rec ]] && sox "${raw[@]}" "$rec" "$out/e2e-recording.wav"; }
+on_exit=keep_recording
 launch parec "$rec" parec --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 -d e2e.monitor
 
 rec_pos() { echo $(($(stat -c %s "$rec") / 2)); }
@@ -236,90 +74,8 @@ c5=500-546
 e5=630-690
 
 # ---------------------------------------------------------------------------------------------
-# Windows and pictures
+# The panel's pictures
 
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 5000 wm_ready || die "openbox starts" "$(tail -n 3 "$run/openbox.log")"
-
-found=""
-# The mapped window titled exactly $1, of the kind $2 (normal or dialog). Sets $found.
-find_window() {
-    local id
-    found=""
-    for id in $(xdotool search --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null); do
-        [[ $(xdotool getwindowname "$id") == "$1" ]] || continue
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG; then
-            [[ $2 == dialog ]] && found=$id
-        else
-            [[ $2 == normal ]] && found=$id
-        fi
-    done
-    [[ -n $found ]]
-}
-no_window() { ! find_window "$@"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-gone() { ! viewable "$1"; }
-# The program's pop-up (override-redirect) windows on show: menus, context menus.
-popups() {
-    local id
-    for id in $(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null); do
-        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id"
-    done
-}
-no_popup() { [[ -z $(popups) ]]; }
-popup_count_is() { (($(popups | wc -l) == $1)); }
-above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
-not_above() { ! above "$1"; }
-active_is() { (($(xdotool getactivewindow 2>/dev/null || echo 0) == $1)); }
-# Whether window $1 is stacked above window $2 (the window manager's list runs bottom to top).
-stacked_above() {
-    local w i=0 upper=-1 lower=-1
-    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g'); do
-        ((w == $1)) && upper=$i
-        ((w == $2)) && lower=$i
-        i=$((i + 1))
-    done
-    ((lower >= 0 && upper > lower))
-}
-
-# Sets gx gy gw gh to the window's place and size on the screen.
-geometry() {
-    local info
-    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-    gx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-    gy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-    gw=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
-    gh=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
-}
-# The window manager's frame around a client window.
-frame_of() {
-    local id=$1 parent root
-    root=$(xwininfo -root | awk '/Window id/ { print $4 }')
-    while parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id/ { print $4 }') && ((parent != root)); do
-        id=$parent
-    done
-    echo "$id"
-}
-# A real click on the close button at the right end of a window's title bar.
-click_close_button() {
-    local top
-    top=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F'[=,]' '{ print $4 + 0 }')
-    geometry "$(frame_of "$1")"
-    xdotool mousemove $((gx + gw - 12)) $((gy + top / 2)) click 1
-}
-
-# shot <window|root> <picture>. import waits for a click to choose a window when the one named
-# is gone, so a vanished window is refused first and import is given a time limit.
-shot() {
-    [[ $1 == root ]] || viewable "$1" || return 1
-    timeout 10 import -window "$1" "$2" 2>/dev/null
-}
-
-# count <picture> <WxH+X+Y> <colour>: how many pixels of exactly that colour the rectangle has.
-count() { convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
-pixel() { convert "$1" -format "%[hex:p{$2}]" info:; }
-navy='#003366'
-amber='#FFCC00'
 # Inside the panel's boxes at its first size (1001 x 514), three pixels in from each border:
 # the current call, then the three "Anteriores" boxes from the top.
 box_current=619x291+43+155
@@ -365,32 +121,6 @@ ink_runs() {
 # ---------------------------------------------------------------------------------------------
 # The program
 
-log_text() { cat "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
-log_has() { grep -q "|$1"$'\r$' "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
-
-# start_program <folder> [logo]: a copy of the program in that folder (with the logo as
-# LOGO.JPG), started there. Sets $app, $qpid and, once its console is mapped, $console.
-start_program() {
-    app=$1
-    mkdir -p "$app"
-    cp "$exe" "$app/quorvel"
-    [[ -z ${2:-} ]] || cp "$2" "$app/LOGO.JPG"
-    # Core dumps on, so that a crash can be told apart and shown.
-    (cd "$app" && ulimit -c unlimited 2>/dev/null; exec ./quorvel) >>"$run/quorvel.log" 2>&1 </dev/null &
-    pid[quorvel]=$!
-    ids[quorvel-$!]=$!
-    qpid=$!
-    poll 10000 find_window "Quorvel - 1.1.6" normal && console=$found
-}
-
-# Gives the keyboard to the console: it should have it already; else a click in the number
-# field, as the attendant would.
-focus_console() {
-    poll 1000 active_is "$console" && return 0
-    xdotool mousemove --window "$console" 300 $((menubar + 40)) click 1
-    poll 2000 active_is "$console"
-}
-
 # Moves the console below the panel's place, so that pictures of the panel are whole.
 console_low() { geometry "$(frame_of "$console")" && ((gy > 830)); }
 move_console_down() {
@@ -398,36 +128,12 @@ move_console_down() {
     poll 2000 console_low
 }
 
-# Closes the console with its close button; the program must end with status 0 within 2 s.
-close_console_checked() {
-    local start status
-    start=$(now_ms)
-    click_close_button "$console"
-    if ! poll 2000 dead "$qpid"; then
-        why="still running $(($(now_ms) - start)) ms after the click"
-        stop quorvel
-        return 1
-    fi
-    [[ -n ${pid[quorvel]:-} ]] || {
-        why="it had ended before"
-        return 1
-    }
-    wait "$qpid"
-    status=$?
-    unset "pid[quorvel]"
-    why="exit status $status"
-    note="ended $(($(now_ms) - start)) ms after the click"
-    ((status == 0))
-}
-
 # =============================================================================================
 # Start-up
 
 recording_flows() { (($(rec_pos) > rate * 6 / 10)); }
-start_program "$run/app" || die "the console window is mapped" "no window titled 'Quorvel - 1.1.6'; see e2e-program.log"
-pass "the console window is mapped, titled exactly \"Quorvel - 1.1.6\""
-geometry "$console"
-menubar=$((gh - 85)) # the console's client area is 85 px high below its menu bar
+start_program "$run/app" || die "the console window is mapped" "no window titled '$QUORVEL_TITLE'; see e2e-program.log"
+pass "the console window is mapped, titled exactly \"$QUORVEL_TITLE\""
 
 check "the console stays on top: _NET_WM_STATE carries _NET_WM_STATE_ABOVE" poll 2000 above "$console"
 check "no panel window is mapped at start-up" no_window Quorvel normal
@@ -772,8 +478,6 @@ hostile() {
         fail "$what: the console opens" "no console window"
         return
     }
-    geometry "$console"
-    menubar=$((gh - 85))
     move_console_down
     focus_console
     xdotool key 7 Return

@@ -6,35 +6,11 @@
 #
 #   bash tests/e2e/two-screens.sh <quorvel executable> <folder for the screenshot>
 set -uo pipefail
-program=$1
-out=$2
-passed=0
-failed=0
-pass() { echo "ok - $1"; passed=$((passed + 1)); }
-fail() { echo "not ok - $1${2:+ ($2)}"; failed=$((failed + 1)); }
+exe=$(readlink -f -- "$1")
+mkdir -p -- "$2" && out=$(cd -- "$2" && pwd)
+source "$(dirname "$0")/lib.sh"
 
-run=$(mktemp -d)
-chmod 700 "$run"
-export XDG_RUNTIME_DIR=$run HOME=$run
-pids=()
-finish() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf "$run"
-}
-trap finish EXIT
-
-# poll <milliseconds> <command...>
-poll() {
-    local deadline=$(($(date +%s%3N) + $1))
-    shift
-    until "$@"; do
-        (($(date +%s%3N) > deadline)) && return 1
-        sleep 0.05
-    done
-}
+require Xorg xrandr openbox xdotool xprop xwininfo import
 
 cat >"$run/xorg.conf" <<'CONF'
 Section "Device"
@@ -59,12 +35,9 @@ Section "Screen"
 EndSection
 CONF
 Xorg -displayfd 3 -noreset -nolisten tcp -config "$run/xorg.conf" -logfile "$run/xorg.log" 3>"$run/display" >/dev/null 2>&1 &
-pids+=($!)
-poll 10000 test -s "$run/display" || {
-    echo "Xorg with the dummy driver did not start; its log:"
-    tail -20 "$run/xorg.log" 2>/dev/null
-    exit 1
-}
+pid[xorg]=$!
+started+=(xorg)
+poll 10000 test -s "$run/display" || die "Xorg with the dummy driver starts" "$(tail -n 5 "$run/xorg.log" 2>/dev/null)"
 export DISPLAY=:$(tr -d '[:space:]' <"$run/display")
 
 # Two monitors of 1920 x 1080, side by side.
@@ -72,52 +45,34 @@ xrandr --newmode hd 173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync
 xrandr --addmode DUMMY0 hd
 xrandr --addmode DUMMY1 hd
 xrandr --output DUMMY0 --mode hd --pos 0x0 --output DUMMY1 --mode hd --pos 1920x0
-[[ $(xrandr --listmonitors | head -1) == "Monitors: 2" ]] && pass "two monitors side by side" ||
-    fail "two monitors side by side" "$(xrandr --listmonitors | tr '\n' ' ')"
+two_monitors() { [[ $(xrandr --listmonitors | head -1) == "Monitors: 2" ]]; }
+check "two monitors side by side" two_monitors
 
-openbox >/dev/null 2>&1 &
-pids+=($!)
-poll 5000 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || fail "openbox runs"
-
-cp "$program" "$run/quorvel"
-(cd "$run" && exec ./quorvel >"$run/program.log" 2>&1) &
-pids+=($!)
-console_window() { console=$(xdotool search --onlyvisible --name '^Quorvel - 1\.1\.6$' 2>/dev/null | head -1); [[ -n $console ]]; }
-poll 10000 console_window || {
-    fail "the console opens"
-    echo "$passed passed, $failed failed"
-    exit 1
-}
+start_openbox
+start_program "$run/app" || die "the console opens" "no window titled '$QUORVEL_TITLE'"
 panel_window() { panel=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -1); [[ -n $panel ]]; }
-geometry_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x","y" "w"x"h}'; }
-active_is_console() { [[ $(xdotool getactivewindow 2>/dev/null) == "$console" ]]; }
+place_of() { geometry "$1" && echo "$gx,$gy ${gw}x$gh"; }
 
 xdotool type 77
 xdotool key Return
-poll 5000 panel_window || fail "a call shows the panel"
-poll 3000 active_is_console
-windowed=$(geometry_of "$panel")
+poll 5000 panel_window || die "a call shows the panel"
+poll 3000 active_is "$console"
+windowed=$(place_of "$panel")
 xdotool key ctrl+t
-on_second() { [[ $(geometry_of "$panel") == "1920,0 1920x1080" ]]; }
-poll 5000 on_second && pass "Tela Cheia: the panel fills the second monitor exactly (1920,0 1920x1080)" ||
-    fail "Tela Cheia: the panel fills the second monitor exactly" "$(geometry_of "$panel")"
-xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && pass "the panel is full screen for the window manager" ||
-    fail "the panel is full screen for the window manager"
-poll 3000 active_is_console && pass "the console keeps the keyboard" || fail "the console keeps the keyboard"
+on_second() { [[ $(place_of "$panel") == "1920,0 1920x1080" ]] || { why=$(place_of "$panel"); false; }; }
+check "Tela Cheia: the panel fills the second monitor exactly (1920,0 1920x1080)" poll 5000 on_second
+full_screen() { xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+check "the panel is full screen for the window manager" full_screen
+check "the console keeps the keyboard" poll 3000 active_is "$console"
 sleep 0.3
-import -window root "$out/e2e-two-screens.png" 2>/dev/null
+shot root "$out/e2e-two-screens.png"
 
 xdotool type 78
 xdotool key Return
-log_has_78() { grep -q '|78' "$run"/QUORVEL_LOG_*.TXT 2>/dev/null; }
-poll 3000 log_has_78 && pass "calls go on from the console meanwhile" || fail "calls go on from the console meanwhile"
+check "calls go on from the console meanwhile" poll 3000 log_has 78
 
 # Esc with the pointer on the panel brings back the window it was.
 xdotool mousemove 2800 500
 xdotool key Escape
-back() { [[ $(geometry_of "$panel") == "$windowed" ]]; }
-poll 5000 back && pass "Esc over the panel returns it to its window ($windowed)" ||
-    fail "Esc over the panel returns it to its window" "$(geometry_of "$panel") instead of $windowed"
-
-echo "$passed passed, $failed failed"
-((failed == 0))
+back() { [[ $(place_of "$panel") == "$windowed" ]] || { why="$(place_of "$panel") instead of $windowed"; false; }; }
+check "Esc over the panel returns it to its window ($windowed)" poll 5000 back

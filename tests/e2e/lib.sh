@@ -1,0 +1,337 @@
+# Shared by the end-to-end scripts: results, processes started and stopped by id, the X and
+# audio servers, windows and pictures, and the program itself. Sourced after setting $exe (the
+# program to run) and $out (the folder for pictures and recordings); the expected console
+# title comes from the build as $QUORVEL_TITLE.
+#
+# Each check prints "ok - ..." or "not ok - ..."; the script ends with "N passed, M failed"
+# and a non-zero exit when a check failed. Every process started here is stopped by its id
+# on the way out, even on failure.
+
+: "${QUORVEL_TITLE:?the build gives the console title as QUORVEL_TITLE}"
+
+# ---------------------------------------------------------------------------------------------
+# Results
+
+passed=0
+failed=0
+why=""  # set by a check function to explain a failure
+note="" # set by a check function to report what it measured
+
+pass() {
+    echo "ok - $1"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "not ok - $1"
+    failed=$((failed + 1))
+    [[ -z ${2:-} ]] || echo "#   $2"
+    program_death
+}
+# check "<what>" <command...>: the command decides; it may explain a failure in $why and
+# report its measures in $note.
+check() {
+    local what=$1
+    shift
+    why=""
+    note=""
+    if "$@"; then
+        pass "$what"
+        [[ -z $note ]] || echo "#   $note"
+    else
+        fail "$what" "$why"
+    fi
+}
+# A step the rest cannot do without.
+die() {
+    fail "$1" "${2:-}"
+    exit 1
+}
+# Arithmetic on decimals.
+calc() { awk "BEGIN { print $* }"; }
+holds() { awk "BEGIN { exit !($*) }"; }
+
+# ---------------------------------------------------------------------------------------------
+# Processes: all started here, kept by id, stopped by id in the reverse order on the way out.
+
+run=$(mktemp -d /tmp/quorvel-e2e.XXXXXX)
+chmod 700 "$run"
+declare -A pid=() # running, by name
+declare -a started=() # names, in the order started
+
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+dead() { ! alive "$1"; }
+
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
+
+# poll <milliseconds> <command...>: runs the command every 50 ms until it succeeds; fails when
+# the time is up.
+poll() {
+    local deadline=$(($(now_ms) + $1))
+    shift
+    until "$@"; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# launch <name> <output file> <command...>
+launch() {
+    local name=$1 output=$2
+    shift 2
+    "$@" >"$output" 2>>"$run/$name.log" </dev/null &
+    pid[$name]=$!
+    started+=("$name")
+}
+
+# Ends one of our processes, politely first, and reaps it.
+stop() {
+    local p=${pid[$1]:-}
+    [[ -n $p ]] || return 0
+    if alive "$p"; then
+        kill -TERM "$p" 2>/dev/null
+        poll 3000 dead "$p" || kill -KILL "$p" 2>/dev/null
+    fi
+    wait "$p" 2>/dev/null
+    unset "pid[$1]"
+}
+
+# Run on exit: a script may set `on_exit` to a function of its own, run once everything is
+# stopped.
+on_exit=""
+finish() {
+    local status=$? i name left=()
+    trap - EXIT INT TERM HUP
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        name=${started[i]}
+        local p=${pid[$name]:-}
+        stop "$name"
+        [[ -n $p ]] && alive "$p" && left+=("$name")
+    done
+    if ((${#left[@]})); then
+        fail "every process started is stopped" "still running: ${left[*]}"
+    elif ((${#started[@]})); then
+        pass "every process started (${started[*]}) is stopped: nothing is left running"
+    fi
+    [[ -z $on_exit ]] || $on_exit
+    cat "$run"/quorvel*.log >"$out/$(basename "$0" .sh)-program.log" 2>/dev/null
+    rm -rf -- "$run"
+    echo "$passed passed, $failed failed"
+    ((failed == 0 && status == 0)) || exit 1
+    exit 0
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
+
+# require <tool...>: each on the PATH, or the script stops here.
+require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || die "$tool is installed" "bash tools/setup.sh program test installs it"
+    done
+}
+
+# A private world: its own runtime folder and home, so that no other X or audio server is used.
+export XDG_RUNTIME_DIR=$run HOME=$run/home
+mkdir -m 700 "$HOME"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY PULSE_SINK QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE QT_IM_MODULE
+
+# ---------------------------------------------------------------------------------------------
+# Servers
+
+# Xvfb 1920 x 1080, on a display number it picks itself; sets DISPLAY.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" </dev/null &
+    pid[xvfb]=$!
+    started+=(xvfb)
+    display_ready() { [[ -s $run/display ]]; }
+    poll 5000 display_ready || die "Xvfb starts" "$(tail -n 3 "$run/xvfb.log")"
+    DISPLAY=:$(tr -d '[:space:]' <"$run/display")
+    export DISPLAY
+}
+
+start_openbox() {
+    launch openbox /dev/null openbox
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 5000 wm_ready || die "openbox starts" "$(tail -n 3 "$run/openbox.log")"
+}
+
+# A private PulseAudio whose null sink $1 is the default output.
+start_pulseaudio() {
+    export PULSE_SERVER=unix:$run/pulse/native PULSE_CLIENTCONFIG=$run/pulse-client.conf
+    echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+    launch pulseaudio /dev/null pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --load=module-native-protocol-unix --load="module-null-sink sink_name=$1" --load=module-always-sink
+    audio_ready() { pactl info >/dev/null 2>&1; }
+    poll 5000 audio_ready || die "PulseAudio starts" "$(tail -n 3 "$run/pulseaudio.log")"
+    pactl set-default-sink "$1" || die "the null sink is the default output"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Windows and pictures
+
+found=""
+# The mapped window titled exactly $1, of the kind $2 (normal or dialog). Sets $found.
+find_window() {
+    local id
+    found=""
+    for id in $(xdotool search --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id") == "$1" ]] || continue
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG; then
+            [[ $2 == dialog ]] && found=$id
+        else
+            [[ $2 == normal ]] && found=$id
+        fi
+    done
+    [[ -n $found ]]
+}
+no_window() { ! find_window "$@"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+gone() { ! viewable "$1"; }
+# The program's pop-up (override-redirect) windows on show: menus, context menus.
+popups() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null); do
+        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id"
+    done
+}
+no_popup() { [[ -z $(popups) ]]; }
+popup_count_is() { (($(popups | wc -l) == $1)); }
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above "$1"; }
+active_is() { (($(xdotool getactivewindow 2>/dev/null || echo 0) == $1)); }
+# Whether window $1 is stacked above window $2 (the window manager's list runs bottom to top).
+stacked_above() {
+    local w i=0 upper=-1 lower=-1
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g'); do
+        ((w == $1)) && upper=$i
+        ((w == $2)) && lower=$i
+        i=$((i + 1))
+    done
+    ((lower >= 0 && upper > lower))
+}
+
+# Sets gx gy gw gh to the window's place and size on the screen.
+geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    gx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    gy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    gw=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    gh=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+}
+# The window manager's frame around a client window.
+frame_of() {
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+    while parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id/ { print $4 }') && ((parent != root)); do
+        id=$parent
+    done
+    echo "$id"
+}
+# A real click on the close button at the right end of a window's title bar.
+click_close_button() {
+    local top
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F'[=,]' '{ print $4 + 0 }')
+    geometry "$(frame_of "$1")"
+    xdotool mousemove $((gx + gw - 12)) $((gy + top / 2)) click 1
+}
+
+# shot <window|root> <picture>. import waits for a click to choose a window when the one named
+# is gone, so a vanished window is refused first and import is given a time limit.
+shot() {
+    [[ $1 == root ]] || viewable "$1" || return 1
+    timeout 10 import -window "$1" "$2" 2>/dev/null
+}
+
+# count <picture> <WxH+X+Y> <colour>: how many pixels of exactly that colour the rectangle has.
+count() { convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+pixel() { convert "$1" -format "%[hex:p{$2}]" info:; }
+navy='#003366'
+amber='#FFCC00'
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+log_text() { cat "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
+log_has() { grep -q "|$1"$'\r$' "$app"/QUORVEL_LOG_*.TXT 2>/dev/null; }
+# The tickets of the log, in order, on one line.
+log_tickets() { log_text | cut -d'|' -f2 | tr -d '\r' | tr '\n' ' ' | sed 's/ $//'; }
+
+# Under the first failure after the program has ended on its own: how it ended, and where,
+# when it left a core and gdb is at hand.
+program_death() {
+    local p=${pid[quorvel]:-} status core
+    [[ -n $p ]] && ! alive "$p" || return 0
+    wait "$p"
+    status=$?
+    unset "pid[quorvel]"
+    if ((status > 128)); then
+        echo "#   the program is no longer running: killed by SIG$(kill -l $((status - 128)))"
+    else
+        echo "#   the program is no longer running: exit status $status"
+    fi
+    for core in "$app"/core*; do
+        [[ -f $core ]] || continue
+        echo "#   it left $core"
+        command -v gdb >/dev/null &&
+            gdb -q -batch -ex bt "$app/quorvel" "$core" 2>/dev/null | grep '^#' | awk '!seen[$0]++' | head -n 20 | sed 's/^/#     /'
+    done
+}
+
+# start_program <folder> [logo]: a copy of the program in that folder (with the logo as
+# LOGO.JPG), started there. Sets $app, $qpid and, once its console is mapped, $console and
+# $menubar (the height of its menu bar).
+start_program() {
+    app=$1
+    mkdir -p "$app"
+    cp "$exe" "$app/quorvel"
+    [[ -z ${2:-} ]] || cp "$2" "$app/LOGO.JPG"
+    # Core dumps on, so that a crash can be told apart and shown.
+    (cd "$app" && ulimit -c unlimited 2>/dev/null; exec ./quorvel) >>"$run/quorvel.log" 2>&1 </dev/null &
+    pid[quorvel]=$!
+    started+=(quorvel)
+    qpid=$!
+    poll 10000 find_window "$QUORVEL_TITLE" normal || return 1
+    console=$found
+    geometry "$console"
+    menubar=$((gh - 85)) # the console's client area is 85 px high below its menu bar
+}
+
+# Gives the keyboard to the console: it should have it already; else a click in the number
+# field, as the attendant would.
+focus_console() {
+    poll 1000 active_is "$console" && return 0
+    xdotool mousemove --window "$console" 300 $((menubar + 40)) click 1
+    poll 2000 active_is "$console"
+}
+
+# Closes the console with its close button; the program must end with status 0 within 2 s.
+close_console_checked() {
+    local start status
+    start=$(now_ms)
+    click_close_button "$console"
+    if ! poll 2000 dead "$qpid"; then
+        why="still running $(($(now_ms) - start)) ms after the click"
+        stop quorvel
+        return 1
+    fi
+    [[ -n ${pid[quorvel]:-} ]] || {
+        why="it had ended before"
+        return 1
+    }
+    wait "$qpid"
+    status=$?
+    unset "pid[quorvel]"
+    why="exit status $status"
+    note="ended $(($(now_ms) - start)) ms after the click"
+    ((status == 0))
+}
