@@ -1,5 +1,6 @@
 #include "soundoutput.h"
 
+#include "core/loudness.h"
 #include "resources.h"
 #include "speech.h"
 
@@ -28,8 +29,10 @@ constexpr int pauseMilliseconds = 150;
 QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int sampleRate)
 {
     QByteArray samples = toPcm16(chime, sampleRate);
+    const double chimeLoudness = loudness::audibleRms(samples);
     samples.append(QByteArray(qsizetype(sampleRate) * pauseMilliseconds / 1000 * 2, '\0'));
-    samples.append(speech);
+    // The voice as loud as the chime, so that a waiting room hears both.
+    samples.append(loudness::matched(speech, chimeLoudness));
     return samples;
 }
 

@@ -26,7 +26,8 @@ public:
 };
 
 // The chime and the speech as one stream of 16-bit mono samples at the speech's rate, with a
-// short pause between them, so that one stop cuts both.
+// short pause between them, so that one stop cuts both; the speech is made as loud as the
+// chime.
 QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int sampleRate);
 
 // The real output: one audio sink per sound over the resource's samples. Without an audio

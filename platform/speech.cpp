@@ -10,6 +10,9 @@ namespace {
 // the thread that asks, into this buffer.
 QByteArray *collected = nullptr;
 
+// A fifth slower than the engine's 175: a pace a waiting room follows across the room.
+constexpr int wordsPerMinute = 140;
+
 int collect(short *samples, int count, espeak_EVENT *)
 {
     if (collected && samples && count > 0)
@@ -57,7 +60,8 @@ void Speech::load()
     auto *initialize = resolve<decltype(espeak_Initialize)>(m_library, "espeak_Initialize");
     auto *setVoice = resolve<decltype(espeak_SetVoiceByName)>(m_library, "espeak_SetVoiceByName");
     auto *setCallback = resolve<decltype(espeak_SetSynthCallback)>(m_library, "espeak_SetSynthCallback");
-    if (!initialize || !setVoice || !setCallback || !resolve<decltype(espeak_Synth)>(m_library, "espeak_Synth"))
+    auto *setParameter = resolve<decltype(espeak_SetParameter)>(m_library, "espeak_SetParameter");
+    if (!initialize || !setVoice || !setCallback || !setParameter || !resolve<decltype(espeak_Synth)>(m_library, "espeak_Synth"))
         return;
     // Without DONT_EXIT, missing voice data makes the engine end the whole program.
     const int rate = initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, m_dataPath.isEmpty() ? nullptr : m_dataPath.constData(),
@@ -67,6 +71,7 @@ void Speech::load()
     setCallback(collect);
     if (setVoice("pt-br") != EE_OK) // "pt" alone is the European voice
         return;
+    setParameter(espeakRATE, wordsPerMinute, 0);
     m_sampleRate = rate;
 }
 
