@@ -413,8 +413,8 @@ check "the panel is mapped again with 44 and, before it, 43 and 42 (amber digits
 
 # =============================================================================================
 # The voice: Configurações > Voz > Sim, then a call says "Senha quarenta e cinco" after its
-# chime. The chime lasts 2.67 s and the speech follows a 0.15 s pause, about 1.3 s long: the
-# sound goes on well past the chime's end, and is loud again there after the chime has faded.
+# chime. The chime lasts 2.67 s and the speech follows a 0.15 s pause, about 1.7 s long: the
+# sound goes on well past the chime's end, as loud again as the chime (within 2 dB).
 
 focus_console
 check "Configurações > Voz > Sim, clicked, closes the menus" menu_pick 3 0
@@ -422,20 +422,27 @@ focus_console
 xdotool type 45
 kV=$(rec_pos)
 xdotool key Return
+# RMS (of full scale) of the audible part between samples $1 and $1 + $2: its silent ends trimmed.
+audible_rms() {
+    sox "${raw[@]}" "$rec" -n trim "${1}s" "${2}s" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse stat 2>&1 |
+        awk '/^RMS +amplitude/ { print $3 }'
+}
 voice_after_chime() {
     poll 1500 find_strike "$kV" || {
         why="no sound within 1.5 s"
         return 1
     }
-    local start=$strike speech
+    local start=$strike chime speech
     poll 8000 find_end "$start"
     [[ -n $ending ]] || return 1
-    speech=$(loudest $((start + rate * 29 / 10)) "$ending")
-    why="sound lasts $(seconds $((ending - start))) s; loudest after the chime: $speech"
+    chime=$(audible_rms "$start" $((rate * 267 / 100)))
+    speech=$(audible_rms $((start + rate * 28 / 10)) $((ending - start - rate * 28 / 10)))
+    why="sound lasts $(seconds $((ending - start))) s; chime RMS $chime, speech RMS $speech ($(calc "20 * log($speech / $chime) / log(10)") dB)"
     note=$why
-    ((ending - start > rate * 36 / 10 && ending - start < rate * 50 / 10)) && holds "$speech > 0.05"
+    ((ending - start > rate * 38 / 10 && ending - start < rate * 55 / 10)) &&
+        holds "$speech > 0.05 && $speech / $chime > 0.794 && $speech / $chime < 1.259"
 }
-check "with the voice on, the call of 45 plays its chime and then about 1.3 s of speech" voice_after_chime
+check "with the voice on, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime
 
 # =============================================================================================
 # Closing the console ends the program
