@@ -1,0 +1,358 @@
+#include "roomclient.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::chrono::seconds firstRetry{1};
+constexpr std::chrono::seconds lastRetry{30};
+// From the TCP connection to the broker's answer (CONNACK).
+constexpr std::chrono::seconds answerTimeout{15};
+constexpr int keepAliveSeconds = 30;
+// How long one turn of the loop waits for the network: commands queued meanwhile wait at
+// most this long, and so does a stop.
+constexpr int loopMilliseconds = 50;
+// What the destructor waits for the thread before leaving it to end on its own.
+constexpr std::chrono::seconds stopWait{2};
+constexpr int qos = 1;
+
+// Once for the process and never undone: a thread left inside a connect may still be
+// using the library when the program ends.
+void initLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+RoomFailure failureOfCall(int rc)
+{
+    switch (rc) {
+    case MOSQ_ERR_EAI: return RoomFailure::HostNotFound;
+    case MOSQ_ERR_ERRNO:
+    case MOSQ_ERR_NO_CONN:
+    case MOSQ_ERR_CONN_LOST:
+    case MOSQ_ERR_CONN_REFUSED: return RoomFailure::Unreachable;
+    case MOSQ_ERR_TLS:
+    case MOSQ_ERR_TLS_HANDSHAKE: return RoomFailure::TlsRefused;
+    case MOSQ_ERR_AUTH: return RoomFailure::NotAuthorized;
+    default: break;
+    }
+    return RoomFailure::Other;
+}
+
+RoomFailure failureOfAnswer(int reason)
+{
+    switch (reason) {
+    case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
+    case MQTT_RC_NOT_AUTHORIZED:
+    case CONNACK_REFUSED_BAD_USERNAME_PASSWORD:
+    case CONNACK_REFUSED_NOT_AUTHORIZED: return RoomFailure::NotAuthorized;
+    default: break;
+    }
+    return RoomFailure::Other;
+}
+
+} // namespace
+
+QString describe(RoomFailure failure)
+{
+    switch (failure) {
+    case RoomFailure::None: return {};
+    case RoomFailure::HostNotFound: return QStringLiteral("O servidor da sala não foi encontrado: confira o nome em Servidor.");
+    case RoomFailure::Unreachable:
+        return QStringLiteral("O servidor da sala não atendeu: ele pode estar desligado, a porta pode estar errada ou a rede fora do ar.");
+    case RoomFailure::NotAuthorized: return QStringLiteral("O servidor da sala recusou o usuário ou a senha.");
+    case RoomFailure::TlsRefused:
+        return QStringLiteral("A conexão segura (TLS) foi recusada: o certificado do servidor não confere com a CA configurada ou com o nome do servidor.");
+    case RoomFailure::NoAnswer: return QStringLiteral("O servidor da sala não respondeu a tempo.");
+    case RoomFailure::ConnectionLost: return QStringLiteral("A conexão com o servidor da sala caiu.");
+    case RoomFailure::Other: break;
+    }
+    return QStringLiteral("Não foi possível falar com o servidor da sala.");
+}
+
+// Lives on its own thread, which alone touches libmosquitto; the client's thread reaches it
+// only through the command queue below.
+class RoomClient::Worker {
+public:
+    Worker(RoomClient *front, const RoomSettings &settings, const QString &clientId)
+        : m_front(front)
+        , m_settings(settings)
+        , m_clientId(clientId.toUtf8())
+    {
+    }
+
+    void run(std::promise<void> finished);
+
+    // From the client's thread.
+    void queue(std::function<void(mosquitto *)> command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(std::move(command));
+    }
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_front = nullptr;
+        m_wake.notify_all();
+    }
+
+    // From the worker's thread, inside libmosquitto's callbacks or between its calls.
+    void subscribe(mosquitto *mosq, const QByteArray &filter)
+    {
+        m_filters.push_back(filter);
+        if (m_connected)
+            mosquitto_subscribe(mosq, nullptr, filter.constData(), qos);
+    }
+    void publish(mosquitto *mosq, int generation, const QByteArray &topic, const QByteArray &payload, bool retain, qint64 token)
+    {
+        // Meant for a connection that is gone: it is sent again on the next one.
+        if (!m_connected || generation != m_generation)
+            return;
+        int mid = 0;
+        if (mosquitto_publish_v5(mosq, &mid, topic.constData(), int(payload.size()), payload.constData(), qos, retain, nullptr)
+            == MOSQ_ERR_SUCCESS)
+            m_inFlight[mid] = token;
+    }
+
+private:
+    struct Ending {
+        RoomFailure failure;
+        bool wasConnected;
+    };
+
+    Ending session();
+    void configure(mosquitto *mosq);
+    Ending serve(mosquitto *mosq);
+    void runCommands(mosquitto *mosq);
+    bool stopping()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+    void waitBeforeRetry(std::chrono::seconds delay)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_for(lock, delay, [this] { return m_stopping; });
+    }
+    // Runs `call` on the client's thread, unless the client is gone.
+    template <class Call>
+    void report(Call call)
+    {
+        std::lock_guard lock(m_mutex);
+        if (RoomClient *front = m_front)
+            QMetaObject::invokeMethod(front, [front, call] { call(front); }, Qt::QueuedConnection);
+    }
+    void reportConnection(RoomConnection state, RoomFailure failure)
+    {
+        const int generation = m_generation;
+        report([=](RoomClient *c) { c->onConnection(state, failure, generation); });
+    }
+
+    static void onConnect(mosquitto *mosq, void *self, int reason, int flags, const mosquitto_property *properties);
+    static void onPublish(mosquitto *mosq, void *self, int mid, int reason, const mosquitto_property *properties);
+    static void onMessage(mosquitto *mosq, void *self, const mosquitto_message *message, const mosquitto_property *properties);
+
+    // Shared with the client's thread.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    RoomClient *m_front;
+    std::deque<std::function<void(mosquitto *)>> m_commands;
+
+    // The worker's own.
+    const RoomSettings m_settings;
+    const QByteArray m_clientId;
+    std::vector<QByteArray> m_filters;
+    std::map<int, qint64> m_inFlight; // libmosquitto's message id to the sender's token
+    bool m_connected = false;
+    RoomFailure m_refusal = RoomFailure::None;
+    int m_generation = 0;
+};
+
+void RoomClient::Worker::run(std::promise<void> finished)
+{
+    std::chrono::seconds delay = firstRetry;
+    while (!stopping()) {
+        const Ending ending = session();
+        if (stopping())
+            break;
+        reportConnection(RoomConnection::WaitingToRetry, ending.failure);
+        if (ending.wasConnected)
+            delay = firstRetry;
+        waitBeforeRetry(delay);
+        delay = std::min(delay * 2, lastRetry);
+    }
+    finished.set_value();
+}
+
+// One connection, from its first attempt to its end.
+RoomClient::Worker::Ending RoomClient::Worker::session()
+{
+    const std::unique_ptr<mosquitto, decltype(&mosquitto_destroy)> mosq(mosquitto_new(m_clientId.constData(), true, this),
+                                                                        mosquitto_destroy);
+    if (!mosq)
+        return {RoomFailure::Other, false};
+    configure(mosq.get());
+    reportConnection(RoomConnection::Connecting, RoomFailure::None);
+    m_connected = false;
+    m_refusal = RoomFailure::None;
+    m_inFlight.clear();
+    // Blocks this thread alone: the name lookup, the TCP connection and the TLS handshake.
+    const int rc = mosquitto_connect(mosq.get(), m_settings.server.toUtf8().constData(), m_settings.effectivePort(),
+                                     keepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return {failureOfCall(rc), false};
+    const Ending ending = serve(mosq.get());
+    if (m_connected && ending.failure == RoomFailure::None)
+        mosquitto_disconnect(mosq.get());
+    m_connected = false;
+    return ending;
+}
+
+void RoomClient::Worker::configure(mosquitto *mosq)
+{
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_username_pw_set(mosq, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData());
+    if (m_settings.tls) {
+        mosquitto_tls_set(mosq, QFile::encodeName(m_settings.caFile).constData(), nullptr, nullptr, nullptr, nullptr);
+        mosquitto_tls_opts_set(mosq, 1 /* verify the server's certificate */, nullptr, nullptr);
+        mosquitto_tls_insecure_set(mosq, false); // its name must be the server's
+    }
+    mosquitto_connect_v5_callback_set(mosq, onConnect);
+    mosquitto_publish_v5_callback_set(mosq, onPublish);
+    mosquitto_message_v5_callback_set(mosq, onMessage);
+}
+
+RoomClient::Worker::Ending RoomClient::Worker::serve(mosquitto *mosq)
+{
+    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+    while (!stopping()) {
+        runCommands(mosq);
+        const int rc = mosquitto_loop(mosq, loopMilliseconds, 1);
+        if (m_refusal != RoomFailure::None)
+            return {m_refusal, false};
+        if (rc != MOSQ_ERR_SUCCESS)
+            return {m_connected ? RoomFailure::ConnectionLost : failureOfCall(rc), m_connected};
+        if (!m_connected && std::chrono::steady_clock::now() > deadline)
+            return {RoomFailure::NoAnswer, false};
+    }
+    return {RoomFailure::None, m_connected};
+}
+
+void RoomClient::Worker::runCommands(mosquitto *mosq)
+{
+    std::deque<std::function<void(mosquitto *)>> commands;
+    {
+        std::lock_guard lock(m_mutex);
+        commands.swap(m_commands);
+    }
+    for (const auto &command : commands)
+        command(mosq);
+}
+
+void RoomClient::Worker::onConnect(mosquitto *mosq, void *self, int reason, int, const mosquitto_property *)
+{
+    auto *worker = static_cast<Worker *>(self);
+    if (reason != 0) {
+        worker->m_refusal = failureOfAnswer(reason);
+        return;
+    }
+    worker->m_connected = true;
+    ++worker->m_generation;
+    for (const QByteArray &filter : worker->m_filters)
+        mosquitto_subscribe(mosq, nullptr, filter.constData(), qos);
+    worker->reportConnection(RoomConnection::Connected, RoomFailure::None);
+}
+
+void RoomClient::Worker::onPublish(mosquitto *, void *self, int mid, int reason, const mosquitto_property *)
+{
+    auto *worker = static_cast<Worker *>(self);
+    const auto found = worker->m_inFlight.find(mid);
+    if (found == worker->m_inFlight.end())
+        return;
+    const qint64 token = found->second;
+    worker->m_inFlight.erase(found);
+    if (reason >= MQTT_RC_UNSPECIFIED) // 128 and above: refused
+        worker->report([token](RoomClient *c) { emit c->refused(token); });
+    else
+        worker->report([token](RoomClient *c) { emit c->acknowledged(token); });
+}
+
+void RoomClient::Worker::onMessage(mosquitto *, void *self, const mosquitto_message *message, const mosquitto_property *)
+{
+    const QString topic = QString::fromUtf8(message->topic);
+    const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+    static_cast<Worker *>(self)->report([topic, payload](RoomClient *c) { emit c->messageReceived(topic, payload); });
+}
+
+RoomClient::RoomClient(QObject *parent)
+    : RoomTransport(parent)
+{
+    initLibrary();
+}
+
+RoomClient::~RoomClient()
+{
+    if (!m_worker)
+        return;
+    m_worker->stop();
+    // A thread inside a name lookup or a connect cannot be interrupted: it is left to finish
+    // by itself, with everything it uses owned by it, rather than holding the program up.
+    if (m_finished.wait_for(stopWait) == std::future_status::ready)
+        m_thread.join();
+    else
+        m_thread.detach();
+}
+
+void RoomClient::start(const RoomSettings &settings, const QString &clientId)
+{
+    if (m_worker)
+        return;
+    m_worker = std::make_shared<Worker>(this, settings, clientId);
+    std::promise<void> finished;
+    m_finished = finished.get_future();
+    for (const QString &filter : std::exchange(m_filters, {}))
+        subscribe(filter);
+    m_thread = std::thread([worker = m_worker, finished = std::move(finished)]() mutable { worker->run(std::move(finished)); });
+}
+
+void RoomClient::subscribe(const QString &filter)
+{
+    if (!m_worker) {
+        m_filters << filter;
+        return;
+    }
+    m_worker->queue([worker = m_worker.get(), filter = filter.toUtf8()](mosquitto *mosq) { worker->subscribe(mosq, filter); });
+}
+
+bool RoomClient::publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token)
+{
+    if (!m_connected)
+        return false;
+    m_worker->queue([worker = m_worker.get(), generation = m_generation, topic = topic.toUtf8(), payload, retain,
+                     token](mosquitto *mosq) { worker->publish(mosq, generation, topic, payload, retain, token); });
+    return true;
+}
+
+void RoomClient::onConnection(RoomConnection state, RoomFailure failure, int generation)
+{
+    m_connected = state == RoomConnection::Connected;
+    m_generation = generation;
+    emit connectionChanged(state, failure);
+}
+
+} // namespace quorvel

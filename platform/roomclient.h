@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/roomsettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace quorvel {
+
+enum class RoomConnection { Connecting, Connected, WaitingToRetry };
+
+// Why the last connection failed or ended.
+enum class RoomFailure { None, HostNotFound, Unreachable, NotAuthorized, TlsRefused, NoAnswer, ConnectionLost, Other };
+
+// What to tell the attendant or the office, in Portuguese.
+QString describe(RoomFailure failure);
+
+// The broker as the room's code sees it: publish with an acknowledgement, receive, and the
+// state of the connection. Signals arrive on the thread that owns the object.
+class RoomTransport : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isConnected() const = 0;
+    // QoS 1. False, and nothing sent, when there is no connection: whoever publishes keeps
+    // the message and sends it again once connected. `token` comes back with its outcome.
+    virtual bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) = 0;
+
+signals:
+    void connectionChanged(quorvel::RoomConnection state, quorvel::RoomFailure failure);
+    void acknowledged(qint64 token); // the broker has it (PUBACK)
+    void refused(qint64 token);      // the broker would not take it (not authorised)
+    void messageReceived(const QString &topic, const QByteArray &payload);
+};
+
+// An MQTT 5 client over libmosquitto that never holds up the thread that uses it.
+//
+// All of libmosquitto runs on a thread of its own, which owns the connection: a DNS lookup,
+// a TCP connect or a TLS handshake may take seconds (minutes, to a host that drops packets)
+// and cannot be interrupted, and libmosquitto's own thread (mosquitto_loop_start) still does
+// the first connect's lookup in the caller and gives up for good on some errors. Calls from
+// here only queue commands for it; what it learns comes back as queued signals.
+//
+// Each connection is a fresh libmosquitto client with a clean session: nothing is resent by
+// the library, so the sender's own outbox is the one place a message is kept until
+// acknowledged. After a failure the next attempt waits 1 s, then twice as long each time,
+// up to 30 s. With TLS the server's certificate must chain to the configured CA and name the
+// configured server.
+class RoomClient final : public RoomTransport {
+    Q_OBJECT
+public:
+    explicit RoomClient(QObject *parent = nullptr);
+    // Returns at once: a connection attempt that cannot be interrupted is left to end on its
+    // own, with nothing of it reported.
+    ~RoomClient() override;
+
+    // Connects, and reconnects whenever the connection is lost, until destroyed. The client id
+    // must be unique to this PC and program: the broker drops an older connection with the same.
+    void start(const RoomSettings &settings, const QString &clientId);
+    // QoS 1, renewed on every connection; before start() too.
+    void subscribe(const QString &filter);
+
+    bool isConnected() const override { return m_connected; }
+    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override;
+
+private:
+    class Worker;
+    void onConnection(RoomConnection state, RoomFailure failure, int generation);
+
+    std::shared_ptr<Worker> m_worker;
+    std::thread m_thread;
+    std::future<void> m_finished;
+    QStringList m_filters; // until started
+    bool m_connected = false;
+    int m_generation = 0; // which connection the commands queued now are meant for
+};
+
+} // namespace quorvel
