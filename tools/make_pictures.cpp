@@ -5,6 +5,7 @@
 //
 //   bell-32.png      32x32  application icon, silver bell       16 colours + transparency
 //   bell-16.png      16x16
+//   bell-128.png   128x128  the launcher's icon in the applications menu
 //   chamar-32.png    32x32  "Call" button, loudspeaker           16 colours + transparency
 //   chamar-16.png    16x16
 //   repetir-32.png   32x32  "Repeat" button, yellow warning disc 16 colours + transparency
@@ -564,6 +565,7 @@ int main(int argc, char *argv[])
     const Job jobs[] = {
         {"bell-32.png", [] { return drawBell(32); }},
         {"bell-16.png", [] { return drawBell(16); }},
+        {"bell-128.png", [] { return drawBell(128); }},
         {"chamar-32.png", [] { return drawLoudspeaker(32); }},
         {"chamar-16.png", [] { return drawLoudspeaker(16); }},
         {"repetir-32.png", [] { return drawExclamation(32); }},

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvel and runs every test.
 set -euo pipefail
-source "$(dirname "$0")/prepare.sh"
+cd "$(dirname "$0")/.."
+bash tools/setup.sh program test windows room
+bash tools/build.sh build
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure
 
 # The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: any
