@@ -35,7 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace quorvel::bench {
 
 using quorvel::frmMain;
 using quorvel::frmSenhas;
@@ -155,10 +155,11 @@ struct Bench {
     }
 };
 
-} // namespace
+} // namespace quorvel::bench
 
 int main(int argc, char *argv[])
 {
+    using namespace quorvel::bench;
     QApplication app(argc, argv);
     if (argc > 1)
         timedCalls = std::max(1, std::atoi(argv[1]));
@@ -190,10 +191,10 @@ int main(int argc, char *argv[])
         b.call(Bench::Repaint::Pending);
     // The check grabs the panel into a picture of its own; done once here, its memory is
     // in the warm-up's figure rather than in a later one.
-    bench::requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
+    requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
                             "the panel after the warm-up");
     settle();
-    const long afterWarmUp = bench::residentKb();
+    const long afterWarmUp = residentKb();
     std::fprintf(stderr, "note: RSS after warm-up %.1f MB, of which about 2 MB is the benchmark's own grab of the panel\n",
                  mb(afterWarmUp));
 
@@ -203,21 +204,21 @@ int main(int argc, char *argv[])
         keyMs[std::size_t(i - 1)] = double(t.keyNs) / 1e6;
         totalMs[std::size_t(i - 1)] = double(t.totalNs) / 1e6;
         if (i % 1000 == 0)
-            callTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
+            callTrace += QStringLiteral(" %1").arg(number(mb(residentKb()), 1));
     }
     settle();
-    const long afterCalls = bench::residentKb();
+    const long afterCalls = residentKb();
 
     QString pendingTrace;
     for (int i = 1; i <= dirtyOnlyCalls; ++i) {
         pendingMs[std::size_t(i - 1)] = double(b.call(Bench::Repaint::Pending).totalNs) / 1e6;
         if (i % 200 == 0)
-            pendingTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
+            pendingTrace += QStringLiteral(" %1").arg(number(mb(residentKb()), 1));
     }
     std::fprintf(stderr, "note: RSS every 200 calls repainted by their pending update (MB):%s\n", qPrintable(pendingTrace));
     settle();
     std::fprintf(stderr, "note: RSS after %d more calls repainted by their pending update: %.1f MB\n", dirtyOnlyCalls,
-                 mb(bench::residentKb()));
+                 mb(residentKb()));
 
     QString cycleTrace;
     for (int i = 1; i <= panelCycles; ++i) {
@@ -225,11 +226,11 @@ int main(int argc, char *argv[])
         const Bench::Timing t = b.call(Bench::Repaint::FirstShow);
         reopenMs[std::size_t(i - 1)] = double(t.totalNs) / 1e6;
         if (i % 100 == 0)
-            cycleTrace += QStringLiteral(" %1").arg(bench::number(mb(bench::residentKb()), 1));
+            cycleTrace += QStringLiteral(" %1").arg(number(mb(residentKb()), 1));
     }
     settle();
-    const long afterCycles = bench::residentKb();
-    bench::requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
+    const long afterCycles = residentKb();
+    requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
                             "the panel at the end");
 
     if (b.dialogs.messages != 0) {
@@ -237,7 +238,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    using namespace bench;
     const Summary total = summarise(totalMs);
     const bool callMet = total.median < 1.0 && total.p99 < 4.0;
     printRow(QStringLiteral("Call: Enter → whole panel repainted, log line included (ms)"), total, 3,

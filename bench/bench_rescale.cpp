@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-namespace {
+namespace quorvel::bench {
 
 using quorvel::frmSenhas;
 using quorvel::toPixels;
@@ -166,10 +166,11 @@ Step resizeAndRepaint(QWidget *window, QSize size)
     return {double(ns) / 1e6, double(resizeNs) / 1e6, faults};
 }
 
-} // namespace
+} // namespace quorvel::bench
 
 int main(int argc, char *argv[])
 {
+    using namespace quorvel::bench;
     QApplication app(argc, argv);
     QTemporaryDir folder; // no LOGO.JPG: the panel as most counters have it
     NoConsole console;
@@ -209,8 +210,8 @@ int main(int argc, char *argv[])
             }
             if (round == 0) {
                 // Outside the timing: both windows really show the current call at this size.
-                bench::requireTextDrawn(panel, panel->txtSenha, amber, "the panel");
-                bench::requireTextDrawn(&bare, bare.currentCall(), amber, "the bare window");
+                requireTextDrawn(panel, panel->txtSenha, amber, "the panel");
+                requireTextDrawn(&bare, bare.currentCall(), amber, "the bare window");
             }
             if (round >= 0) {
                 panelMs[s].push_back(p.totalMs);
@@ -223,7 +224,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    using namespace bench;
     const std::array<double, 3> limits{8.0, 16.0, 0.0};
     for (std::size_t s = 0; s < sizes.size(); ++s) {
         const Summary p = summarise(panelMs[s]);

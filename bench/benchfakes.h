@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace quorvel {
+
 // Answers "No" to every question and cancels every input box, remembering how many there were.
 class QuietDialogs final : public quorvel::Dialogs {
 public:
@@ -40,3 +42,5 @@ public:
     int played = 0;
     int last = 0;
 };
+
+} // namespace quorvel

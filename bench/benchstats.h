@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace bench {
+namespace quorvel::bench {
 
 struct Summary {
     std::size_t n = 0;
@@ -83,4 +83,4 @@ inline long residentKb()
     return -1;
 }
 
-} // namespace bench
+} // namespace quorvel::bench

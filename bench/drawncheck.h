@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace bench {
+namespace quorvel::bench {
 
 inline void requireTextDrawn(QWidget *window, QWidget *label, const QColor &text, const char *what)
 {
@@ -34,4 +34,4 @@ inline void requireTextDrawn(QWidget *window, QWidget *label, const QColor &text
     }
 }
 
-} // namespace bench
+} // namespace quorvel::bench

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace bench {
+namespace quorvel::bench {
 
 inline long long monotonicNs()
 {
@@ -83,4 +83,4 @@ private:
     long long m_paintDoneNs = 0;
 };
 
-} // namespace bench
+} // namespace quorvel::bench

@@ -20,11 +20,11 @@
 
 int main(int argc, char *argv[])
 {
-    bench::phase("main");
+    quorvel::bench::phase("main");
     QApplication app(argc, argv);
-    bench::phase("QApplication");
+    quorvel::bench::phase("QApplication");
     QMainWindow window;
-    bench::QuitOnFirstPaint quit(&window);
+    quorvel::bench::QuitOnFirstPaint quit(&window);
 #ifdef BARE_WITH_MULTIMEDIA
     QSoundEffect effect;
     quit.holdOn();
@@ -47,6 +47,6 @@ int main(int argc, char *argv[])
     window.setCentralWidget(heading);
 #endif
     window.show();
-    bench::phase("show() returned");
+    quorvel::bench::phase("show() returned");
     return QApplication::exec();
 }

@@ -9,14 +9,14 @@
 
 int main(int argc, char *argv[])
 {
-    bench::phase("main");
+    quorvel::bench::phase("main");
     QApplication app(argc, argv);
-    bench::phase("QApplication");
+    quorvel::bench::phase("QApplication");
     QApplication::setApplicationName(quorvel::applicationTitle);
     quorvel::Program program;
-    bench::phase("console built (chimes and panel loaded, panel hidden)");
-    bench::QuitOnFirstPaint quit(&program.console());
+    quorvel::bench::phase("console built (chimes and panel loaded, panel hidden)");
+    quorvel::bench::QuitOnFirstPaint quit(&program.console());
     program.console().show();
-    bench::phase("show() returned");
+    quorvel::bench::phase("show() returned");
     return QApplication::exec();
 }

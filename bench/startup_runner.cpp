@@ -28,7 +28,7 @@
 
 extern char **environ;
 
-namespace {
+namespace quorvel::bench {
 
 struct Run {
     std::vector<std::pair<QByteArray, double>> phases; // in the order they were reached
@@ -113,10 +113,11 @@ Run launch(const char *program, const char *errorLog)
     return run;
 }
 
-} // namespace
+} // namespace quorvel::bench
 
 int main(int argc, char *argv[])
 {
+    using namespace quorvel::bench;
     constexpr int count = 4;
     if (argc != 3 + count) {
         std::fprintf(stderr, "usage: %s <rounds> <label> <quorvel> <bare> <bare-with-multimedia> <bare-with-text>\n",
@@ -149,7 +150,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    using namespace bench;
     const Summary quorvelPaint = summarise(paint[0]);
     const Summary barePaint = summarise(paint[1]);
     const Summary mmPaint = summarise(paint[2]);

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace quorvel::tools {
 
 constexpr std::size_t kHeaderBytes = 44;
 
@@ -212,10 +212,11 @@ std::vector<Chime> chimes()
     };
 }
 
-}  // namespace
+} // namespace quorvel::tools
 
 int main(int argc, char** argv)
 {
+    using namespace quorvel::tools;
     if (argc != 2) {
         std::cerr << "usage: " << (argc > 0 ? argv[0] : "make_chimes") << " <output-folder>\n";
         return 2;

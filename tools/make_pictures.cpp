@@ -52,7 +52,7 @@
 #include <initializer_list>
 #include <limits>
 
-namespace {
+namespace quorvel::tools {
 
 // Quorvel's own colours.
 const QColor kNavy(0, 51, 102);    // #003366
@@ -540,10 +540,11 @@ bool save(const QImage &img, const QDir &dir, const QString &name)
     return true;
 }
 
-} // namespace
+} // namespace quorvel::tools
 
 int main(int argc, char *argv[])
 {
+    using namespace quorvel::tools;
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_pictures <output-folder>\n");
         return 2;

@@ -11,10 +11,13 @@
 set -euo pipefail
 
 declare -A groups=(
+    # The build, Qt, the voice (espeak-ng with its pt-BR data), the room's MQTT client
+    # (libmosquitto) and the fonts "Arial" resolves to.
     [program]="
         cmake ninja-build g++ pkg-config
         qt6-base-dev qt6-multimedia-dev
         libespeak-ng1 espeak-ng-data libespeak-ng-dev
+        libmosquitto-dev
         fonts-liberation
     "
     # Real windows and screenshots; two monitors side by side on a real X server (Xorg's
@@ -38,8 +41,9 @@ declare -A groups=(
         nsis zip icoutils
         gstreamer1.0-plugins-base fonts-liberation libespeak-ng-dev
     "
+    # The broker and its tools, for the room's tests and for an office's server.
     [room]="
-        mosquitto mosquitto-clients libmosquitto-dev
+        mosquitto mosquitto-clients
     "
 )
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+using quorvel::ConsoleFixture;
+
 class CallingTest : public QObject {
     Q_OBJECT
 private slots:

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+using quorvel::ConsoleFixture;
+
 class CallLogTest : public QObject {
     Q_OBJECT
 private slots:

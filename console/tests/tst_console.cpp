@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+using quorvel::ConsoleFixture;
 using quorvel::Answer;
 using quorvel::DaySummaryWindow;
 using quorvel::frmMain;

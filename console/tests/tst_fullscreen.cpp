@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+using quorvel::ConsoleFixture;
+
 class FullScreenTest : public QObject {
     Q_OBJECT
 private slots:

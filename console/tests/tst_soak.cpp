@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 
+using quorvel::ConsoleFixture;
+
 // Long runs: thousands of calls and of hostile keys, pastes and commands, checked after
 // every step against what the attendant must always be able to rely on.
 class SoakTest : public QObject {

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest/QTestEventList>
 
+using quorvel::ConsoleFixture;
+
 class TicketFieldTest : public QObject {
     Q_OBJECT
 private slots:

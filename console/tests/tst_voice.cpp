@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+using quorvel::ConsoleFixture;
+
 // The voice option of the console, and what each command asks to be said.
 class VoiceTest : public QObject {
     Q_OBJECT

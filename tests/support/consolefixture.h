@@ -11,6 +11,8 @@
 #include <QTest>
 #include <memory>
 
+namespace quorvel {
+
 // A console shown offscreen over the fakes, with its executable folder in a temporary
 // folder of its own.
 struct ConsoleFixture {
@@ -66,3 +68,5 @@ inline QStringList ConsoleFixture::logLines() const
     lines.removeLast(); // after the last CR LF
     return lines;
 }
+
+} // namespace quorvel

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace quorvel {
+
 // Test doubles for the program's seams: scripted dialogs, a pinned clock, and a sound
 // output that remembers which chimes were asked for.
 
@@ -48,3 +50,5 @@ public:
     QStringList spoken; // what was to be said after each chime; empty when nothing
     int prepared = 0;
 };
+
+} // namespace quorvel
