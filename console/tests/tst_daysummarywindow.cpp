@@ -1,7 +1,7 @@
+#include "calllines.h"
 #include "console/daysummarywindow.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,9 @@
 
 #include <sys/stat.h>
 
+using quorvel::callLines;
 using quorvel::DaySummary;
+using quorvel::summarize;
 using quorvel::DaySummaryWindow;
 using quorvel::noCallsMessage;
 using quorvel::openDaySummary;
@@ -40,13 +42,6 @@ const QDate day(2026, 3, 14);
 const QColor navy(0, 51, 102);
 const QColor amber(255, 204, 0);
 
-DaySummary summarize(const QByteArray &contents)
-{
-    QBuffer buffer;
-    buffer.setData(contents);
-    buffer.open(QIODevice::ReadOnly);
-    return quorvel::summarizeLog(buffer);
-}
 
 bool writeFile(const QString &path, const QByteArray &contents)
 {
@@ -54,14 +49,6 @@ bool writeFile(const QString &path, const QByteArray &contents)
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
-QByteArray callLines(int count, int firstSecond, int step)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QTime::fromMSecsSinceStartOfDay((firstSecond + i * step) * 1000).toString("HH:mm:ss").toLatin1() + "|"
-               + QByteArray::number(i + 1) + "\r\n";
-    return lines;
-}
 
 QStringList visibleLabels(const QWidget &window)
 {

@@ -1,11 +1,13 @@
+#include "calllines.h"
 #include "core/daysummary.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <numeric>
 
+using quorvel::callLines;
 using quorvel::DaySummary;
+using quorvel::summarize;
 
 // The day summary read from the call log: which lines are calls, the figures and the text.
 class DaySummaryTest : public QObject {
@@ -26,22 +28,7 @@ namespace {
 
 const QDate day(2026, 3, 14);
 
-DaySummary summarize(const QByteArray &contents)
-{
-    QBuffer buffer;
-    buffer.setData(contents);
-    buffer.open(QIODevice::ReadOnly);
-    return quorvel::summarizeLog(buffer);
-}
 
-QByteArray callLines(int count, int firstSecond, int step)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QTime::fromMSecsSinceStartOfDay((firstSecond + i * step) * 1000).toString("HH:mm:ss").toLatin1() + "|"
-               + QByteArray::number(i + 1) + "\r\n";
-    return lines;
-}
 
 } // namespace
 
