@@ -42,13 +42,11 @@ const QDate day(2026, 3, 14);
 const QColor navy(0, 51, 102);
 const QColor amber(255, 204, 0);
 
-
 bool writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
-
 
 QStringList visibleLabels(const QWidget &window)
 {

@@ -28,8 +28,6 @@ namespace {
 
 const QDate day(2026, 3, 14);
 
-
-
 } // namespace
 
 void DaySummaryTest::readsLog_data()
