@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 
 namespace quorvel {
@@ -190,19 +191,30 @@ bool frmSenhas::event(QEvent *event)
 {
     if (m_awaitingFrame && event->type() == QEvent::Paint) {
         m_awaitingFrame = false;
-        if (frameGeometry().size() != size())
+        if (!frameMargins().isNull())
             QMetaObject::invokeMethod(this, &frmSenhas::centre, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
 
+QMargins frmSenhas::frameMargins() const
+{
+    const QWindow *native = windowHandle();
+    return native ? native->frameMargins() : QMargins();
+}
+
 void frmSenhas::centre()
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const QScreen *screen = this->screen();
+    QWindow *native = windowHandle();
+    if (!screen || !native)
+        return;
+    // Placed by its client area, which the window system takes as it is: a frame position is
+    // read differently while the window manager is still framing the window.
+    const QMargins frame = frameMargins();
+    QRect whole(QPoint(), size().grownBy(frame));
+    whole.moveCenter(screen->availableGeometry().center());
+    native->setPosition(whole.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
 void frmSenhas::closeEvent(QCloseEvent *event)

@@ -73,6 +73,7 @@ private:
     void applyColours();
     void loadLogo();
     void centre();
+    QMargins frameMargins() const;
 
     PanelCloseListener &m_console;
     QString m_folder;
