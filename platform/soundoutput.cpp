@@ -23,6 +23,9 @@ QAudioFormat formatOf(int channels, int sampleRate, int bitsPerSample)
 }
 
 constexpr int pauseMilliseconds = 150;
+// What a sink takes from start() to the speakers (24-46 ms measured with PulseAudio), and a
+// margin: a sound is over only once its last samples have been heard.
+constexpr int sinkDelayMilliseconds = 100;
 
 } // namespace
 
@@ -37,9 +40,11 @@ QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int samp
 }
 
 AudioSinkOutput::AudioSinkOutput(std::initializer_list<int> waveIds, Speech *speech, QObject *parent)
-    : QObject(parent)
+    : TimedSoundOutput(parent)
     , m_speech(speech)
 {
+    m_end.setSingleShot(true);
+    connect(&m_end, &QTimer::timeout, this, &TimedSoundOutput::finished);
     for (int id : waveIds) {
         if (auto wave = parseWave(resourceBytes(QStringLiteral("WAVE"), id)))
             m_waves.emplace(id, std::move(*wave));
@@ -53,6 +58,7 @@ AudioSinkOutput::~AudioSinkOutput()
 
 void AudioSinkOutput::stop()
 {
+    m_end.stop();
     if (m_sink) {
         m_sink->stop();
         m_sink.reset();
@@ -64,8 +70,10 @@ void AudioSinkOutput::play(int waveId, const QString &speech)
 {
     stop();
     const auto found = m_waves.find(waveId);
-    if (found == m_waves.end())
+    if (found == m_waves.end()) {
+        m_end.start(0); // never from inside play(): whoever waits may call play() again
         return;
+    }
     const Wave &chime = found->second;
     // Said only when there is a voice; without one the chime plays alone, as always.
     const QByteArray words = m_speech && !speech.isEmpty() ? m_speech->synthesize(speech) : QByteArray();
@@ -83,6 +91,11 @@ void AudioSinkOutput::prepareSpeech()
 
 void AudioSinkOutput::start(const QByteArray &samples, const QAudioFormat &format)
 {
+    // The sink's own state cannot tell the end (its idle state also means an underrun), and
+    // without a device there is no sink at all: the end is known from the sound's length, so
+    // a waiting announcement keeps its pace and never waits forever.
+    const qint64 lengthMilliseconds = samples.size() * 1000 / (qint64(format.bytesPerFrame()) * format.sampleRate());
+    m_end.start(int(lengthMilliseconds) + sinkDelayMilliseconds);
     // Asked anew each time: an audio server that went away may be back.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())

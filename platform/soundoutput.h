@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QObject>
+#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -30,9 +31,22 @@ public:
 // chime.
 QByteArray chimeThenSpeech(const Wave &chime, const QByteArray &speech, int sampleRate);
 
+// A sound output that tells when each sound has played to its end, so that the next one can
+// wait for it: the room's screen says its announcements one after another, never cutting one.
+class TimedSoundOutput : public QObject, public SoundOutput {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // The sound the last play() started has ended, or there was nothing to play. A sound cut
+    // off by the next play() reports nothing: the one that cut it will.
+    void finished();
+};
+
 // The real output: one audio sink per sound over the resource's samples. Without an audio
-// device it stays silent.
-class AudioSinkOutput final : public QObject, public SoundOutput {
+// device it stays silent, and a sound "ends" when it would have.
+class AudioSinkOutput final : public TimedSoundOutput {
     Q_OBJECT
 public:
     // Loads the given resources once; they stay in memory for the life of the output.
@@ -50,6 +64,7 @@ private:
     Speech *m_speech;
 
     std::map<int, Wave> m_waves;
+    QTimer m_end; // the playing sound's end, by its length
     QBuffer m_buffer;
     std::unique_ptr<QAudioSink> m_sink; // declared after the buffer it reads, so it goes first
 };
