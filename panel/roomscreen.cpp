@@ -1,0 +1,118 @@
+#include "roomscreen.h"
+
+#include "core/chimes.h"
+#include "panel/roompanel.h"
+#include "platform/clock.h"
+#include "platform/soundoutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorvel {
+
+namespace {
+
+// The room's screen has one sound set, the first.
+constexpr bool soundSet1 = true;
+constexpr int tickMilliseconds = 1000;
+
+// Why messages were ignored, for whoever looks into the screen's output: once per reason.
+const std::array<const char *, roomRejectionKinds> rejectionNames = {
+    "maior que 4 KB", "JSON inválido", "tópico desconhecido", "id inválido", "seq inválido", "tipo desconhecido",
+    "senha inválida", "guichê diferente do tópico", "nome de cliente inválido", "hora inválida", "chamadas inválidas",
+};
+
+} // namespace
+
+RoomScreen::RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOutput &sound, const Clock &clock,
+                       const RoomSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_sound(sound)
+    , m_clock(clock)
+    , m_speak(settings.voice)
+    , m_board(settings.name)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(pauseMilliseconds);
+    connect(&m_pause, &QTimer::timeout, this, &RoomScreen::sayNext);
+    m_tick.start(tickMilliseconds);
+    connect(&m_tick, &QTimer::timeout, this, &RoomScreen::sayNext);
+    connect(&transport, &RoomTransport::messageReceived, this, &RoomScreen::receive);
+    connect(&transport, &RoomTransport::connectionChanged, this, &RoomScreen::connectionChanged);
+    connect(&m_sound, &TimedSoundOutput::finished, this, &RoomScreen::soundFinished);
+    if (m_speak)
+        m_sound.prepareSpeech();
+    m_panel.showConnection(transport.isConnected(), {});
+}
+
+// The board decides what a message means (a duplicate, a repeat, a late call); the screen
+// shows what changed and the voice says what is to be said.
+void RoomScreen::receive(const QString &topic, const QByteArray &payload)
+{
+    const QDateTime now = m_clock.now();
+    const RoomUpdate update = m_board.receive(topic, payload, now);
+    if (update.changed)
+        m_panel.showCalls(m_board.calls());
+    m_voice.follow(update, now);
+    sayNext();
+    tellRejections();
+}
+
+// On every new connection the broker hands over each counter's retained state again, which
+// brings back what was called meanwhile.
+void RoomScreen::connectionChanged(RoomConnection state, RoomFailure failure)
+{
+    m_panel.showConnection(state == RoomConnection::Connected, describe(failure));
+    if (failure != RoomFailure::None && failure != m_lastFailure)
+        qInfo().noquote() << QStringLiteral("Painel da sala sem conexão:") << describe(failure);
+    m_lastFailure = failure;
+}
+
+void RoomScreen::soundFinished()
+{
+    m_voice.finished();
+    m_pause.start();
+}
+
+void RoomScreen::sayNext()
+{
+    if (m_pause.isActive())
+        return;
+    const auto next = m_voice.next(m_clock.now());
+    if (!next)
+        return;
+    const int chime = next->repeat ? chime::repeat(soundSet1) : chime::call(soundSet1);
+    m_sound.play(chime, m_speak ? announcementText(*next) : QString());
+}
+
+void RoomScreen::tellRejections()
+{
+    for (std::size_t reason = 0; reason < m_toldRejections.size(); ++reason) {
+        if (m_toldRejections[reason] || m_board.rejected(RoomRejection(reason)) == 0)
+            continue;
+        m_toldRejections[reason] = true;
+        qInfo().noquote() << QStringLiteral("Painel da sala: mensagem ignorada (%1).").arg(QString::fromUtf8(rejectionNames[reason]));
+    }
+}
+
+QString missingRoomSettings(const QString &path, const RoomSettingsRead &read)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("Painel da sala sem configuração.\n\nFalta o arquivo %1, com a seção [Sala]: "
+                              "Servidor, Usuario, Senha e Nome da sala.")
+            .arg(file);
+    if (!read.configured)
+        return QStringLiteral("Painel da sala sem configuração.\n\nO arquivo %1 não tem a seção [Sala] com o Servidor "
+                              "(e também Usuario, Senha e Nome da sala).")
+            .arg(file);
+    if (read.problems.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("Painel da sala sem configuração.\n\nCorrija a seção [Sala] do arquivo %1:").arg(file)};
+    for (const RoomSettingsProblem &problem : read.problems)
+        lines << QStringLiteral("• ") + problem.message;
+    return lines.join(u'\n');
+}
+
+} // namespace quorvel

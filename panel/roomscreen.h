@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/announcementqueue.h"
+#include "core/roomboard.h"
+#include "core/roomsettings.h"
+#include "platform/roomclient.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace quorvel {
+
+class Clock;
+class RoomPanel;
+class TimedSoundOutput;
+
+// The room's public screen at work: what the broker delivers goes on the board, the board
+// goes on the panel, and each call is announced, one announcement after another.
+class RoomScreen : public QObject {
+    Q_OBJECT
+public:
+    // A breath between two announcements, so that the public hears where one counter ends.
+    static constexpr int pauseMilliseconds = 500;
+
+    // The transport is subscribed to the room and started by the caller.
+    RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOutput &sound, const Clock &clock,
+               const RoomSettings &settings, QObject *parent = nullptr);
+
+    const RoomBoard &board() const { return m_board; }
+    const AnnouncementQueue &voice() const { return m_voice; }
+
+private:
+    void receive(const QString &topic, const QByteArray &payload);
+    void connectionChanged(RoomConnection state, RoomFailure failure);
+    void soundFinished();
+    void sayNext();
+    void tellRejections();
+
+    RoomPanel &m_panel;
+    TimedSoundOutput &m_sound;
+    const Clock &m_clock;
+    bool m_speak;
+    RoomBoard m_board;
+    AnnouncementQueue m_voice;
+    QTimer m_pause;
+    QTimer m_tick; // waits that end without a sound finishing: a wait too long, a lost "finished"
+    std::array<bool, roomRejectionKinds> m_toldRejections{};
+    RoomFailure m_lastFailure = RoomFailure::None;
+};
+
+// What keeps this PC's screen out of a room, in Portuguese, for the screen itself: the empty
+// text when the room's settings are complete.
+QString missingRoomSettings(const QString &path, const RoomSettingsRead &read);
+
+} // namespace quorvel
