@@ -17,22 +17,28 @@ void frmMain::cmdChamar_Click(int /*Index*/)
 {
     const QString ticket = txtSenha->text();
     // The ticket on show is not called again: that is what "Repetir" is for.
-    if (!ticket.isEmpty() && ticket != frmSenhas_->txtSenha->text()) {
+    const bool calls = !ticket.isEmpty() && ticket != frmSenhas_->txtSenha->text();
+    if (calls) {
         showPanel();
         callTicket();
     }
     finalStep();
+    if (calls)
+        tellRoom(RoomEventType::Call, ticket, frmSenhas_->lblCliente->text());
 }
 
 void frmMain::cmdProximo_Click()
 {
     const QString next = nextTicket(frmSenhas_->txtSenha->text());
-    if (!next.isEmpty() && !txtSenha->text().isEmpty()) {
+    const bool calls = !next.isEmpty() && !txtSenha->text().isEmpty();
+    if (calls) {
         showPanel();
         txtSenha->setText(next);
         callTicket();
     }
     finalStep();
+    if (calls)
+        tellRoom(RoomEventType::Call, next, frmSenhas_->lblCliente->text());
 }
 
 void frmMain::cmdRepetir_Click(int /*Index*/)
@@ -41,6 +47,8 @@ void frmMain::cmdRepetir_Click(int /*Index*/)
     if (!current.isEmpty())
         m_services.sound.play(chime::repeat(Som1->isChecked()), spoken(current));
     finalStep();
+    if (!current.isEmpty())
+        tellRoom(RoomEventType::Repeat, current, frmSenhas_->lblCliente->text());
 }
 
 void frmMain::showPanel()

@@ -120,6 +120,7 @@ const MenuDef menuTree[] = {
     {2, "voz1",         &frmMain::voz1,          nullptr,             "Voz",                             nullptr,   true,  false, nullptr},
     {3, "VozSim1",      nullptr,                 &frmMain::VozSim1,   "Sim",                             nullptr,   true,  true,  &frmMain::VozSim1_Click},
     {3, "VozNao1",      nullptr,                 &frmMain::VozNao1,   "Não",                             nullptr,   true,  true,  &frmMain::VozNao1_Click},
+    {2, "roomSettings", nullptr,                 &frmMain::roomSettings, "Sala...",                      nullptr,   true,  false, &frmMain::roomSettings_Click},
 };
 
 } // namespace
@@ -242,6 +243,7 @@ void frmMain::Form_Load()
     setColour(txtSenha, QPalette::Text, style::amber);
     // The first reference to the panel creates and loads it, hidden.
     cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
+    startRoom();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "console/calllog.h"
+#include "console/consoleroom.h"
 #include "panel/frmsenhas.h"
 #include "platform/lazywindow.h"
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -29,6 +31,8 @@ struct ConsoleServices {
     const Clock &clock;
     SoundOutput &sound;
     QString folder; // the executable's folder: the call log and LOGO.JPG live there
+    // How the console reaches its room's broker, when QUORVEL.INI beside it names one.
+    RoomTransportFactory connectRoom = connectToRoom;
 };
 
 // The attendant's console: the number field, the three calling buttons and the menus.
@@ -78,6 +82,7 @@ public:
     QMenu *voz1 = nullptr;
     QAction *VozSim1 = nullptr;
     QAction *VozNao1 = nullptr;
+    QAction *roomSettings = nullptr; // in the menu only with a room configured
 
     // The display panel, created on first reference.
     LazyWindow<frmSenhas> frmSenhas_;
@@ -113,6 +118,8 @@ public:
     void Nao1_Click();
     void VozSim1_Click();
     void VozNao1_Click();
+    // The room of counters.
+    void roomSettings_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -130,6 +137,10 @@ private:
     void finalStep();
     QString spoken(const QString &ticket) const;
     void applyViewMode(const console::ViewMode &mode);
+    void startRoom();
+    void applyRoomSettings(const RoomSettingsRead &read);
+    void tellRoom(RoomEventType type, const QString &ticket, const QString &client = {});
+    void showRoomState(ConsoleRoom::State state);
     void setOuterSize(int widthTwips, int heightTwips);
 
     // PanelCloseListener: the panel's closing writes back here.
@@ -139,6 +150,7 @@ private:
 
     ConsoleServices m_services;
     CallLog m_log;
+    std::unique_ptr<ConsoleRoom> m_room; // none without a room configured
 };
 
 } // namespace quorvel

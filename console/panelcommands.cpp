@@ -41,19 +41,22 @@ void frmMain::Limpar1_Click()
     const frmSenhas::History history = frmSenhas_->history();
     for (std::size_t slot = 0; slot < frmSenhas::visibleSlots; ++slot)
         history[slot]->clear();
+    tellRoom(RoomEventType::Clear, {});
 }
 
 void frmMain::cancSenha_Click()
 {
     const frmSenhas::History history = frmSenhas_->history();
     if (!frmSenhas_->txtSenha4->text().isEmpty()) {
-        txtSenha->setText(frmSenhas_->txtSenha->text()); // the ticket taken back
+        const QString cancelled = frmSenhas_->txtSenha->text();
+        txtSenha->setText(cancelled); // the ticket taken back
         for (std::size_t slot = 0; slot + 1 < history.size(); ++slot)
             history[slot]->setText(history[slot + 1]->text());
         frmSenhas_->txtSenha4->clear();
         // Selected, so that the right number typed now replaces the wrong one, and Enter
         // alone calls it again.
         finalStep();
+        tellRoom(RoomEventType::Cancel, cancelled);
     }
     cancSenha->setEnabled(false);
 }

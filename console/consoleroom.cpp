@@ -1,0 +1,133 @@
+#include "consoleroom.h"
+
+#include "core/roomoutbox.h"
+#include "platform/roompublisher.h"
+
+namespace quorvel {
+
+std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const QString &clientId)
+{
+    auto client = std::make_unique<RoomClient>();
+    client->start(settings, clientId);
+    return client;
+}
+
+// The outbox, the transport and the publisher, on the room's thread; what the console should
+// know comes back to it as queued calls.
+class ConsoleRoom::Link : public QObject {
+public:
+    Link(const QString &folder, const RoomTransportFactory &connect, ConsoleRoom *room)
+        : m_outbox(folder + QLatin1Char('/') + roomOutboxFileName)
+        , m_connect(connect)
+        , m_room(room)
+    {
+    }
+
+    void connectTo(const RoomSettings &settings)
+    {
+        close();
+        openOutbox();
+        m_transport = m_connect(settings, QStringLiteral("quorvel-") + m_outbox.consoleId().toString(QUuid::WithoutBraces));
+        QObject::connect(m_transport.get(), &RoomTransport::connectionChanged, this, [this](RoomConnection state) {
+            report(state == RoomConnection::Connected ? State::Connected : State::Disconnected);
+        });
+        m_publisher = std::make_unique<RoomPublisher>(*m_transport, m_outbox, settings.name, settings.counter);
+        QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, &Link::tell);
+        report(m_transport->isConnected() ? State::Connected : State::Disconnected);
+    }
+
+    void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+    {
+        if (m_publisher)
+            m_publisher->publish(type, ticket, client, time);
+    }
+
+    // The connection ends; the outbox, on disk, keeps what the broker has not acknowledged.
+    void close()
+    {
+        m_publisher.reset();
+        m_transport.reset();
+    }
+
+    // Until complete settings come: told after whatever the old connection said.
+    void stop()
+    {
+        close();
+        report(State::Misconfigured);
+    }
+
+private:
+    // Once, on the first connection: the file is read only here.
+    void openOutbox()
+    {
+        if (m_outboxOpen)
+            return;
+        m_outboxOpen = true;
+        const QString error = m_outbox.open();
+        if (!error.isEmpty())
+            tell(error);
+    }
+    void report(State state)
+    {
+        QMetaObject::invokeMethod(m_room, [room = m_room, state] { room->setState(state); }, Qt::QueuedConnection);
+    }
+    void tell(const QString &message)
+    {
+        QMetaObject::invokeMethod(m_room, [room = m_room, message] { emit room->problem(message); }, Qt::QueuedConnection);
+    }
+
+    RoomOutbox m_outbox;
+    bool m_outboxOpen = false;
+    RoomTransportFactory m_connect;
+    ConsoleRoom *m_room;
+    // Declared after the outbox and before the publisher that uses both, so it goes between.
+    std::unique_ptr<RoomTransport> m_transport;
+    std::unique_ptr<RoomPublisher> m_publisher;
+};
+
+ConsoleRoom::ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent)
+    : QObject(parent)
+    , m_link(new Link(folder, connect, this))
+{
+    m_thread.setObjectName(QStringLiteral("sala"));
+    m_link->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+ConsoleRoom::~ConsoleRoom()
+{
+    QMetaObject::invokeMethod(m_link, [link = m_link, thread = &m_thread] {
+        link->close();
+        thread->quit();
+    }, Qt::QueuedConnection);
+    m_thread.wait();
+    delete m_link;
+}
+
+void ConsoleRoom::apply(const RoomSettings &settings)
+{
+    setState(State::Disconnected);
+    QMetaObject::invokeMethod(m_link, [link = m_link, settings] { link->connectTo(settings); }, Qt::QueuedConnection);
+}
+
+void ConsoleRoom::applyIncomplete()
+{
+    setState(State::Misconfigured);
+    QMetaObject::invokeMethod(m_link, [link = m_link] { link->stop(); }, Qt::QueuedConnection);
+}
+
+void ConsoleRoom::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+{
+    QMetaObject::invokeMethod(m_link, [link = m_link, type, ticket, client, time] { link->publish(type, ticket, client, time); },
+                              Qt::QueuedConnection);
+}
+
+void ConsoleRoom::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+} // namespace quorvel

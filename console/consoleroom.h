@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/roomevent.h"
+#include "core/roomsettings.h"
+#include "platform/roomclient.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+namespace quorvel {
+
+// A started transport to the room's broker, made for the given settings: the real client,
+// or whatever a test puts in its place.
+using RoomTransportFactory = std::function<std::unique_ptr<RoomTransport>(const RoomSettings &settings, const QString &clientId)>;
+
+// The real one: a RoomClient, started.
+std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const QString &clientId);
+
+// A counter's console in its room: each call, repeat, cancel and clear goes to the room's
+// broker after the console has done its own steps.
+//
+// Everything of the room runs on a thread of its own, the outbox's disk writes above all:
+// each event is on disk (fsync) before it is published, and an fsync waits for the disk, from
+// under a millisecond to tens of them on a busy or slow one (see bench/bench_room_call). On
+// the console's thread that wait would come between the attendant's Enter and the next key.
+// The events reach that thread as queued calls, which keep their order.
+class ConsoleRoom : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Misconfigured, Disconnected, Connected };
+
+    // `folder` holds the outbox, QUORVEL_SALA.DAT. Nothing connects before apply().
+    ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent = nullptr);
+    // Waits for the events handed over to be on disk; those the broker has not acknowledged
+    // wait there for the next run.
+    ~ConsoleRoom() override;
+
+    // Starts over with these settings, from a new connection; complete settings only.
+    void apply(const RoomSettings &settings);
+    // Settings with problems: the console works alone until they are put right.
+    void applyIncomplete();
+    // Returns at once: the event goes to the room's thread.
+    void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time);
+
+    State state() const { return m_state; }
+
+signals:
+    void stateChanged(quorvel::ConsoleRoom::State state);
+    // Something the attendant should hear of once, in Portuguese.
+    void problem(const QString &message);
+
+private:
+    class Link;
+    void setState(State state);
+
+    QThread m_thread;
+    Link *m_link; // lives on m_thread, and only that thread touches it
+    State m_state = State::Misconfigured;
+};
+
+} // namespace quorvel

@@ -1,0 +1,240 @@
+#include "roomsettingsdialog.h"
+
+#include "console/roomsettingscontrols.h"
+#include "platform/appinfo.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace quorvel {
+
+namespace {
+
+// Longer than the client's own answer timeout (15 s): a server that lets the connection hang
+// without a word still gets an answer here.
+constexpr int testTimeoutMilliseconds = 20000;
+
+const QColor problemColour{192, 0, 0};
+
+// What each problem is about, and where it is told.
+const std::pair<RoomField, QLabel *RoomSettingsDialog::*> problemPlaces[] = {
+    {RoomField::Server, &RoomSettingsDialog::serverProblem},     {RoomField::Port, &RoomSettingsDialog::portProblem},
+    {RoomField::User, &RoomSettingsDialog::userProblem},         {RoomField::Password, &RoomSettingsDialog::passwordProblem},
+    {RoomField::Name, &RoomSettingsDialog::nameProblem},         {RoomField::Counter, &RoomSettingsDialog::counterProblem},
+    {RoomField::Tls, &RoomSettingsDialog::tlsProblem},           {RoomField::CaFile, &RoomSettingsDialog::caProblem},
+};
+
+// A number typed into a field: 0 when empty (the usual value), -1 when not a number, which
+// the checks refuse.
+int typedNumber(const QLineEdit *field)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    return digits.match(text).hasMatch() ? text.toInt() : -1;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportFactory &connect, QWidget *parent)
+    : QDialog(parent)
+    , m_path(path)
+    , m_connect(connect)
+{
+    setObjectName(QStringLiteral("RoomSettingsDialog"));
+    setWindowTitle(QStringLiteral("Sala - %1").arg(applicationTitle));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Over the console, which is usually kept on top of everything.
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFixedSize(toPixels(roomsettings::clientWidth), toPixels(roomsettings::clientHeight));
+    createControls();
+    m_testTimeout.setSingleShot(true);
+    m_testTimeout.setInterval(testTimeoutMilliseconds);
+    QObject::connect(&m_testTimeout, &QTimer::timeout, this, [this] { endTest(describe(RoomFailure::NoAnswer)); });
+    QObject::connect(ok, &QPushButton::clicked, this, &RoomSettingsDialog::save);
+    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(test, &QPushButton::clicked, this, &RoomSettingsDialog::startTest);
+    QObject::connect(browse, &QPushButton::clicked, this, &RoomSettingsDialog::chooseCaFile);
+    fill(readRoomSettings(m_path, RoomRole::Counter));
+}
+
+RoomSettingsDialog::~RoomSettingsDialog() = default;
+
+void RoomSettingsDialog::createControls()
+{
+    using roomsettings::Role;
+    QWidget *previous = nullptr;
+    for (const roomsettings::ControlDef &def : roomsettings::controlTable) {
+        const QString text = QString::fromUtf8(def.text);
+        QWidget *control = std::visit(
+            [&](auto member) -> QWidget * {
+                using Control = std::remove_reference_t<decltype(*(this->*member))>;
+                auto *created = new Control(this);
+                if constexpr (std::is_same_v<Control, QLineEdit>) {
+                    if (def.role == Role::Secret)
+                        created->setEchoMode(QLineEdit::Password);
+                } else {
+                    created->setText(text);
+                }
+                this->*member = created;
+                return created;
+            },
+            def.member);
+        control->setObjectName(QString::fromLatin1(def.name));
+        control->setGeometry(def.rect.toPixels());
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            // Problems may quote what was typed: shown as typed, never read as markup.
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(def.role != Role::Caption);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            if (def.role == Role::Problem)
+                setTextColour(label, problemColour);
+        }
+        if (auto *button = qobject_cast<QPushButton *>(control)) {
+            button->setAutoDefault(false);
+            button->setDefault(def.role == Role::DefaultButton);
+        }
+        if (control->focusPolicy() != Qt::NoFocus) {
+            if (previous)
+                setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    server->setFocus();
+}
+
+void RoomSettingsDialog::fill(const RoomSettingsRead &read)
+{
+    m_read = read.settings;
+    const RoomSettings &s = read.settings;
+    server->setText(s.server);
+    port->setText(s.port > 0 ? QString::number(s.port) : QString());
+    user->setText(s.user);
+    password->setText(s.password);
+    name->setText(s.name);
+    counter->setText(s.counter > 0 ? QString::number(s.counter) : QString());
+    tls->setChecked(s.tls);
+    caFile->setText(QDir::toNativeSeparators(s.caFile));
+    showProblems(read.problems);
+}
+
+RoomSettings RoomSettingsDialog::edited() const
+{
+    RoomSettings s = m_read;
+    s.server = server->text().trimmed();
+    s.port = typedNumber(port);
+    s.user = user->text().trimmed();
+    s.password = password->text();
+    s.name = name->text().trimmed();
+    s.counter = typedNumber(counter);
+    s.tls = tls->isChecked();
+    // A relative name is read from the INI's folder, as the program reads the file.
+    const QString ca = QDir::fromNativeSeparators(caFile->text().trimmed());
+    s.caFile = ca.isEmpty() ? ca : QDir::cleanPath(QFileInfo(m_path).absoluteDir().absoluteFilePath(ca));
+    return s;
+}
+
+// Each problem beside its field; those of no field shown here (Voz, kept as read) go under
+// the test. True when there were none.
+bool RoomSettingsDialog::showProblems(const QList<RoomSettingsProblem> &problems)
+{
+    QStringList elsewhere;
+    for (const auto &[field, place] : problemPlaces)
+        (this->*place)->clear();
+    for (const RoomSettingsProblem &problem : problems) {
+        const auto place = std::find_if(std::begin(problemPlaces), std::end(problemPlaces),
+                                        [&](const auto &p) { return p.first == problem.field; });
+        if (place == std::end(problemPlaces))
+            elsewhere << problem.message;
+        else
+            (this->*place->second)->setText(problem.message);
+    }
+    status->setText(elsewhere.join(u'\n'));
+    return problems.isEmpty();
+}
+
+void RoomSettingsDialog::save()
+{
+    const RoomSettings settings = edited();
+    if (!showProblems(checkRoomSettings(settings, RoomRole::Counter)))
+        return;
+    const QString error = writeRoomSettings(m_path, settings);
+    if (!error.isEmpty()) {
+        status->setText(error);
+        return;
+    }
+    emit saved(settings);
+    accept();
+}
+
+// A temporary connection of its own, apart from the console's: its first answer is the
+// outcome. Being let in does not prove that the broker lets this user publish as this
+// counter; the first call does (a refusal is then told to the attendant).
+void RoomSettingsDialog::startTest()
+{
+    const RoomSettings settings = edited();
+    if (!showProblems(checkRoomSettings(settings, RoomRole::Counter))) {
+        status->setText(QStringLiteral("Corrija os campos indicados antes de testar."));
+        return;
+    }
+    test->setEnabled(false);
+    status->setText(QStringLiteral("Testando a conexão com o servidor da sala..."));
+    m_test = m_connect(settings, QStringLiteral("quorvel-teste-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QObject::connect(m_test.get(), &RoomTransport::connectionChanged, this, &RoomSettingsDialog::testConnection);
+    m_testTimeout.start();
+}
+
+void RoomSettingsDialog::testConnection(RoomConnection state, RoomFailure failure)
+{
+    if (state == RoomConnection::Connected)
+        endTest(QStringLiteral("Conexão bem-sucedida: o servidor da sala aceitou o usuário e a senha. "
+                               "A permissão deste guichê se confirma na primeira chamada."));
+    else if (state == RoomConnection::WaitingToRetry)
+        endTest(describe(failure));
+}
+
+void RoomSettingsDialog::endTest(const QString &outcome)
+{
+    m_testTimeout.stop();
+    // Inside the transport's own signal: it goes once that signal has returned.
+    if (RoomTransport *finished = m_test.release()) {
+        finished->disconnect(this);
+        finished->deleteLater();
+    }
+    status->setText(outcome);
+    test->setEnabled(true);
+}
+
+void RoomSettingsDialog::chooseCaFile()
+{
+    auto *chooser = new QFileDialog(this, QStringLiteral("Certificado da CA da sala"), QFileInfo(m_path).absolutePath(),
+                                    QStringLiteral("Certificados (*.crt *.pem);;Todos os arquivos (*)"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::ExistingFile);
+    chooser->setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Arquivo:"));
+    chooser->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    chooser->setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    chooser->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    QObject::connect(chooser, &QFileDialog::fileSelected, caFile,
+                     [this](const QString &file) { caFile->setText(QDir::toNativeSeparators(file)); });
+    chooser->open();
+}
+
+} // namespace quorvel

@@ -1,0 +1,465 @@
+#include "fakes.h"
+
+#include "console/commandbutton.h"
+#include "console/frmmain.h"
+#include "console/roomsettingsdialog.h"
+#include "console/ticketfield.h"
+#include "core/roomoutbox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMutex>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quorvel::Answer;
+using quorvel::RoomEventType;
+
+namespace quorvel {
+
+class FakeTransport;
+
+// The room's broker as the console's room thread meets it, driven by the test from its own
+// thread: reachable or not, and what it was given, acknowledged at once.
+class FakeBroker {
+public:
+    struct Publication {
+        QString topic;
+        QByteArray payload;
+        bool retain;
+    };
+
+    std::unique_ptr<RoomTransport> connect(const RoomSettings &settings, const QString &clientId);
+    void setReachable(bool reachable);
+    // Holds every publish on the room's thread until released: a room that is stuck.
+    void hold() { m_held.store(true); }
+    void release()
+    {
+        m_held.store(false);
+        m_release.release(1000);
+    }
+
+    QList<Publication> published() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_published;
+    }
+    // The events, "<type>:<ticket>:<client>", in the order the broker took them.
+    QStringList events() const;
+    QList<RoomSettings> connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_connections;
+    }
+
+private:
+    friend class FakeTransport;
+    bool publish(const Publication &publication);
+
+    mutable QMutex m_mutex;
+    bool m_reachable = true;
+    QList<Publication> m_published;
+    QList<RoomSettings> m_connections;
+    FakeTransport *m_current = nullptr;
+    std::atomic<bool> m_held{false};
+    QSemaphore m_release;
+};
+
+class FakeTransport final : public RoomTransport {
+public:
+    explicit FakeTransport(FakeBroker &broker)
+        : m_broker(broker)
+    {
+    }
+    ~FakeTransport() override
+    {
+        QMutexLocker lock(&m_broker.m_mutex);
+        if (m_broker.m_current == this)
+            m_broker.m_current = nullptr;
+    }
+    bool isConnected() const override { return m_connected; }
+    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override
+    {
+        if (!m_connected || !m_broker.publish({topic, payload, retain}))
+            return false;
+        QMetaObject::invokeMethod(this, [this, token] { emit acknowledged(token); }, Qt::QueuedConnection);
+        return true;
+    }
+    // On the room's thread.
+    void setConnected(bool connected)
+    {
+        m_connected = connected;
+        emit connectionChanged(connected ? RoomConnection::Connected : RoomConnection::WaitingToRetry,
+                               connected ? RoomFailure::None : RoomFailure::Unreachable);
+    }
+
+private:
+    FakeBroker &m_broker;
+    bool m_connected = false;
+};
+
+std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings, const QString &)
+{
+    auto transport = std::make_unique<FakeTransport>(*this);
+    QMutexLocker lock(&m_mutex);
+    m_connections << settings;
+    m_current = transport.get();
+    // After the console has connected to its signals, as a real connection comes.
+    const bool reachable = m_reachable;
+    QMetaObject::invokeMethod(transport.get(), [t = transport.get(), reachable] { t->setConnected(reachable); }, Qt::QueuedConnection);
+    return transport;
+}
+
+void FakeBroker::setReachable(bool reachable)
+{
+    QMutexLocker lock(&m_mutex);
+    m_reachable = reachable;
+    if (m_current)
+        QMetaObject::invokeMethod(m_current, [t = m_current, reachable] { t->setConnected(reachable); }, Qt::QueuedConnection);
+}
+
+bool FakeBroker::publish(const Publication &publication)
+{
+    if (m_held.load())
+        m_release.acquire();
+    QMutexLocker lock(&m_mutex);
+    if (!m_reachable)
+        return false;
+    m_published << publication;
+    return true;
+}
+
+QStringList FakeBroker::events() const
+{
+    static const char *types[] = {"chamada", "repeticao", "cancelamento", "limpeza"};
+    QStringList events;
+    for (const Publication &p : published()) {
+        if (p.retain)
+            continue;
+        const auto topic = parseRoomTopic(p.topic);
+        const auto event = std::get<RoomEvent>(decodeRoomEvent(p.payload, topic->counter));
+        events << QStringLiteral("%1:%2:%3").arg(QLatin1String(types[int(event.type)]), event.ticket, event.client);
+    }
+    return events;
+}
+
+// A counter's console with QUORVEL.INI beside it, over the fakes and the fake broker.
+struct RoomConsole {
+    RoomConsole(FakeBroker &broker, const QString &folder)
+    {
+        console = std::make_unique<frmMain>(ConsoleServices{dialogs, clock, sound, folder,
+                                                            [&broker](const RoomSettings &s, const QString &id) { return broker.connect(s, id); }});
+        console->show();
+        console->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+    }
+    void call(const QString &ticket)
+    {
+        console->txtSenha->setText(ticket);
+        QTest::keyClick(console->txtSenha, Qt::Key_Return);
+    }
+    bool trigger(const QString &name)
+    {
+        auto *item = console->findChild<QAction *>(name);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+
+    FakeDialogs dialogs;
+    FixedClock clock;
+    RecordingSound sound;
+    std::unique_ptr<frmMain> console;
+};
+
+} // namespace quorvel
+
+namespace {
+
+const QString room = QStringLiteral("Sala-1");
+
+void writeIni(const QString &folder, const QByteArray &contents)
+{
+    QFile file(quorvel::roomSettingsPath(folder));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray iniFor(int counter)
+{
+    return "[Sala]\r\nServidor=sala.local\r\nUsuario=guiche" + QByteArray::number(counter) + "\r\nSenha=s3nh4\r\nNome="
+         + room.toUtf8() + "\r\nGuiche=" + QByteArray::number(counter) + "\r\n";
+}
+
+} // namespace
+
+#define TRIGGER_ROOM(fixture, name) QVERIFY2((fixture).trigger(QStringLiteral(name)), name " is not an enabled menu item")
+
+// A counter's console in a room: what it tells the room's broker of each command, in order,
+// without ever holding up the attendant; and the room's menu item.
+class ConsoleRoomTest : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutARoomNothingOfItExists_data();
+    void withoutARoomNothingOfItExists();
+    void commandsArePublishedInOrder_data();
+    void commandsArePublishedInOrder();
+    void eventContents();
+    void aStuckRoomNeverHoldsUpTheConsole();
+    void unreachableBrokerEventsWaitOnDiskAcrossARestart();
+    void menuItemShowsTheRoomState();
+    void incompleteSettingsLeaveTheConsoleAlone();
+    void newSettingsReconnectWithoutARestart();
+    void anOutboxThatCannotBeReadIsToldOnce();
+};
+
+void ConsoleRoomTest::withoutARoomNothingOfItExists_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // empty: no file
+    QTest::newRow("no QUORVEL.INI") << QByteArray();
+    QTest::newRow("no [Sala]") << QByteArray("[Outra]\r\nServidor=sala.local\r\n");
+    QTest::newRow("no Servidor") << QByteArray("[Sala]\r\nNome=Sala-1\r\nGuiche=3\r\n");
+}
+
+void ConsoleRoomTest::withoutARoomNothingOfItExists()
+{
+    QFETCH(QByteArray, ini);
+    QTemporaryDir folder;
+    if (!ini.isEmpty())
+        writeIni(folder.path(), ini);
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QVERIFY(!f.console->config1->actions().contains(f.console->roomSettings));
+    f.call("42");
+    f.dialogs.answers = {Answer::Yes};
+    TRIGGER_ROOM(f, "Limpar1");
+    QTest::qWait(50);
+    QVERIFY(broker.connections().isEmpty());
+    QVERIFY(!QFile::exists(folder.filePath(quorvel::roomOutboxFileName)));
+    QCOMPARE(f.dialogs.messages.size(), 1); // Limpar's own question, nothing else
+}
+
+void ConsoleRoomTest::commandsArePublishedInOrder_data()
+{
+    // Steps: a number is called with Enter; "+" is Próximo, "R" Repetir, "Z" Ctrl+Z, "L" Limpar
+    // (answered Yes), "N" Limpar answered No, "X" closing the panel and Restaurar (Yes),
+    // "F<name>" Informar Cliente.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("Chamar") << QStringList{"41"} << QStringList{"chamada:41:"};
+    QTest::newRow("the ticket on show is not called again") << QStringList{"41", "41"} << QStringList{"chamada:41:"};
+    QTest::newRow("Próximo") << QStringList{"41", "+"} << QStringList{"chamada:41:", "chamada:42:"};
+    QTest::newRow("Repetir") << QStringList{"41", "R"} << QStringList{"chamada:41:", "repeticao:41:"};
+    QTest::newRow("Repetir with nothing called") << QStringList{"R"} << QStringList{};
+    QTest::newRow("Ctrl+Z") << QStringList{"1", "2", "3", "4", "5", "Z"}
+                            << QStringList{"chamada:1:", "chamada:2:", "chamada:3:", "chamada:4:", "chamada:5:", "cancelamento:5:"};
+    QTest::newRow("Limpar, Yes") << QStringList{"41", "L"} << QStringList{"chamada:41:", "limpeza::"};
+    QTest::newRow("Limpar, No") << QStringList{"41", "N"} << QStringList{"chamada:41:"};
+    QTest::newRow("Restaurar publishes nothing") << QStringList{"41", "42", "X"} << QStringList{"chamada:41:", "chamada:42:"};
+    QTest::newRow("client name, with one call") << QStringList{"FAna Lúcia", "41", "42", "R"}
+                                                << QStringList{"chamada:41:ANA LÚCIA", "chamada:42:", "repeticao:42:"};
+}
+
+void ConsoleRoomTest::commandsArePublishedInOrder()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, events);
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    for (const QString &step : steps) {
+        if (step == u"+") {
+            QTest::mouseClick(f.console->cmdProximo, Qt::LeftButton);
+        } else if (step == u"R") {
+            QTest::mouseClick(f.console->cmdRepetir, Qt::LeftButton);
+        } else if (step == u"Z") {
+            TRIGGER_ROOM(f, "cancSenha");
+        } else if (step == u"L" || step == u"N") {
+            f.dialogs.answers = {step == u"L" ? Answer::Yes : Answer::No};
+            TRIGGER_ROOM(f, "Limpar1");
+        } else if (step == u"X") {
+            f.console->frmSenhas_->close();
+            f.dialogs.answers = {Answer::Yes};
+            TRIGGER_ROOM(f, "Restaurar");
+        } else if (step.startsWith(u'F')) {
+            f.dialogs.inputs = {step.mid(1)};
+            TRIGGER_ROOM(f, "infcli");
+        } else {
+            f.call(step);
+        }
+    }
+    // A marker call after the steps: once it is in, everything before it is.
+    f.call("9999");
+    QTRY_COMPARE(broker.events().value(broker.events().size() - 1), QStringLiteral("chamada:9999:"));
+    QCOMPARE(broker.events().mid(0, broker.events().size() - 1), events);
+}
+
+void ConsoleRoomTest::eventContents()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    f.call("41");
+    f.call("42");
+    QTRY_COMPARE(broker.events().size(), 2);
+    QList<quorvel::RoomEvent> sent;
+    QStringList states;
+    for (const auto &p : broker.published()) {
+        if (p.retain) {
+            QCOMPARE(p.topic, QStringLiteral("quorvel/Sala-1/guiche/3/estado"));
+            const auto state = std::get<quorvel::CounterState>(quorvel::decodeCounterState(p.payload, 3));
+            QStringList tickets;
+            for (const auto &call : state.calls)
+                tickets << call.ticket;
+            states << tickets.join(u',');
+            continue;
+        }
+        QCOMPARE(p.topic, QStringLiteral("quorvel/Sala-1/guiche/3/eventos"));
+        sent << std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(p.payload, 3));
+    }
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].seq + 1, sent[1].seq);
+    QCOMPARE(sent[0].consoleId, sent[1].consoleId);
+    QCOMPARE(sent[1].counter, 3);
+    QCOMPARE(sent[1].time, f.clock.time); // the console's clock at the call
+    QCOMPARE(states, (QStringList{"41", "42,41"}));
+}
+
+// A room that cannot take anything (its thread stuck) changes nothing for the attendant:
+// each call is on the panel, in the log and heard at once, and reaches the room afterwards,
+// in order.
+void ConsoleRoomTest::aStuckRoomNeverHoldsUpTheConsole()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    broker.hold();
+    for (const char *ticket : {"41", "42", "43"}) {
+        f.call(QString::fromLatin1(ticket));
+        QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QString::fromLatin1(ticket));
+        QVERIFY(f.console->txtSenha->hasSelectedText());
+    }
+    QCOMPARE(f.sound.played.size(), 3);
+    QCOMPARE(broker.events(), QStringList());
+    broker.release();
+    QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:", "chamada:43:"}));
+}
+
+// Calls go on as without a room; the events wait on disk, in order, and survive a restart.
+void ConsoleRoomTest::unreachableBrokerEventsWaitOnDiskAcrossARestart()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    broker.setReachable(false);
+    {
+        quorvel::RoomConsole f(broker, folder.path());
+        f.call("41");
+        f.call("42");
+        QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QStringLiteral("42"));
+        QCOMPARE(f.sound.played.size(), 2);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(sem conexão)")));
+    } // closing waits for the events to be on disk
+    quorvel::RoomOutbox onDisk(folder.filePath(quorvel::roomOutboxFileName));
+    QCOMPARE(onDisk.open(), QString());
+    QCOMPARE(onDisk.pending().size(), std::size_t(2));
+    QVERIFY(broker.events().isEmpty());
+
+    broker.setReachable(true);
+    quorvel::RoomConsole again(broker, folder.path());
+    QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:"}));
+    again.call("43");
+    QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:", "chamada:43:"}));
+    QList<qint64> seqs;
+    for (const auto &p : broker.published()) {
+        if (!p.retain)
+            seqs << std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(p.payload, 3)).seq;
+    }
+    QCOMPARE(seqs, (QList<qint64>{1, 2, 3}));
+}
+
+// The room's state where the attendant finds it, and never a message about a connection.
+void ConsoleRoomTest::menuItemShowsTheRoomState()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QVERIFY(f.console->config1->actions().contains(f.console->roomSettings));
+    QCOMPARE(f.console->config1->actions().indexOf(f.console->roomSettings), f.console->config1->actions().indexOf(f.console->voz1->menuAction()) + 1);
+    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    broker.setReachable(false);
+    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (sem conexão)"));
+    f.call("41");
+    broker.setReachable(true);
+    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void ConsoleRoomTest::incompleteSettingsLeaveTheConsoleAlone()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), "[Sala]\r\nServidor=sala.local\r\nNome=Sala-1\r\n"); // no user, password or counter
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QCOMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (configuração incompleta)"));
+    f.call("41");
+    QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QStringLiteral("41"));
+    QTest::qWait(50);
+    QVERIFY(broker.connections().isEmpty());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// Configurações → Sala..., OK: the console speaks for its new counter at once.
+void ConsoleRoomTest::newSettingsReconnectWithoutARestart()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QTRY_COMPARE(broker.connections().size(), 1);
+    TRIGGER_ROOM(f, "roomSettings");
+    auto *dialog = f.console->findChild<quorvel::RoomSettingsDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->counter->setText(QStringLiteral("4"));
+    dialog->user->setText(QStringLiteral("guiche4"));
+    QTest::mouseClick(dialog->ok, Qt::LeftButton);
+    QTRY_COMPARE(broker.connections().size(), 2);
+    QCOMPARE(broker.connections().last().counter, 4);
+    QCOMPARE(broker.connections().last().user, QStringLiteral("guiche4"));
+    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    f.call("41");
+    QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
+    QCOMPARE(broker.published().first().topic, QStringLiteral("quorvel/Sala-1/guiche/4/eventos"));
+    QCOMPARE(quorvel::readRoomSettings(quorvel::roomSettingsPath(folder.path()), quorvel::RoomRole::Counter).settings.counter, 4);
+}
+
+void ConsoleRoomTest::anOutboxThatCannotBeReadIsToldOnce()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    QVERIFY(QDir(folder.path()).mkdir(quorvel::roomOutboxFileName));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    f.call("41");
+    f.call("42");
+    QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:"}));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages.first().text.contains(quorvel::roomOutboxFileName));
+}
+
+QTEST_MAIN(ConsoleRoomTest)
+#include "tst_consoleroom.moc"
