@@ -7,6 +7,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorvel::applicationTitle);
+    if (QApplication::arguments().contains(quorvel::roomPanelArgument)) {
+        quorvel::RoomPanelProgram roomPanel;
+        roomPanel.show();
+        return QApplication::exec();
+    }
     quorvel::Program program;
     program.console().show();
     return QApplication::exec();

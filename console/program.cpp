@@ -3,13 +3,37 @@
 #include "core/chimes.h"
 #include "platform/appinfo.h"
 
-namespace quorvel {
+#include <QUuid>
 
+namespace quorvel {
 
 Program::Program()
     : m_sound({chime::callSet1, chime::repeatSet1, chime::callSet2, chime::repeatSet2}, &m_speech)
     , m_console({m_dialogs, m_clock, m_sound, executableFolder()})
 {
+}
+
+RoomPanelProgram::RoomPanelProgram()
+    : m_sound({chime::callSet1, chime::repeatSet1}, &m_speech)
+    , m_panel(executableFolder())
+{
+    const QString path = roomSettingsPath(executableFolder());
+    const RoomSettingsRead read = readRoomSettings(path, RoomRole::Screen);
+    const QString missing = missingRoomSettings(path, read);
+    m_panel.showNotice(missing);
+    if (!missing.isEmpty())
+        return;
+    m_client = std::make_unique<RoomClient>();
+    m_screen = std::make_unique<RoomScreen>(m_panel, *m_client, m_sound, m_clock, read.settings);
+    m_client->subscribe(roomTopicFilter(read.settings.name));
+    // Its own each run: the broker drops an older connection with the same id.
+    m_client->start(read.settings, QStringLiteral("quorvel-painel-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void RoomPanelProgram::show()
+{
+    m_panel.show();
+    m_panel.enterFullScreen();
 }
 
 } // namespace quorvel

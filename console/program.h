@@ -1,10 +1,15 @@
 #pragma once
 
 #include "console/frmmain.h"
+#include "panel/roompanel.h"
+#include "panel/roomscreen.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/roomclient.h"
 #include "platform/soundoutput.h"
 #include "platform/speech.h"
+
+#include <memory>
 
 namespace quorvel {
 
@@ -21,6 +26,27 @@ private:
     quorvel::Speech m_speech;
     quorvel::AudioSinkOutput m_sound;
     frmMain m_console;
+};
+
+// The argument that starts the room's public screen instead of a console.
+inline const QString roomPanelArgument = QStringLiteral("--painel-sala");
+
+// The program as the room's public screen (the TV), with no console: the room named by
+// QUORVEL.INI beside the executable, its calls shown full screen and announced.
+class RoomPanelProgram {
+public:
+    RoomPanelProgram();
+    // Full screen on the public screen; without a room configured, what QUORVEL.INI lacks.
+    void show();
+    RoomPanel &panel() { return m_panel; }
+
+private:
+    quorvel::SystemClock m_clock;
+    quorvel::Speech m_speech;
+    quorvel::AudioSinkOutput m_sound;
+    RoomPanel m_panel;
+    std::unique_ptr<RoomClient> m_client;
+    std::unique_ptr<RoomScreen> m_screen;
 };
 
 } // namespace quorvel
