@@ -80,9 +80,9 @@ private:
     std::vector<QWidget *> m_controls;
     std::vector<QFont> m_fonts; // one per control, reused by every resize
     std::vector<ControlLayout> ctlLayout;
-    FullScreen *m_fullScreen;
     bool m_shown = false;
     bool m_awaitingFrame = false;
+    FullScreen *m_fullScreen; // last: making it already sends the panel events
 };
 
 } // namespace quorvel
