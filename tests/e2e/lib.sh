@@ -335,3 +335,115 @@ close_console_checked() {
     note="ended $(($(now_ms) - start)) ms after the click"
     ((status == 0))
 }
+
+# ---------------------------------------------------------------------------------------------
+# A recording of what the program plays, for the scripts that listen to it: a null sink's
+# monitor, 16-bit mono at 44100 Hz. Places in it are sample numbers.
+
+record_rate=44100
+record_window=2205 # 50 ms: the windows in which loudness is measured
+record_format=(-t raw -r "$record_rate" -e signed -b 16 -c 1)
+
+# record <sink>: records the sink into $recording until the script ends.
+record() {
+    recording=$run/recording.raw
+    launch parec "$recording" parec --raw --format=s16le --rate="$record_rate" --channels=1 --latency-msec=20 -d "$1.monitor"
+}
+recorded() { echo $(($(stat -c %s "$recording" 2>/dev/null || echo 0) / 2)); }
+recorded_past() { (($(recorded) >= $1)); }
+as_seconds() { awk -v n="$1" -v r="$record_rate" 'BEGIN { printf "%.2f", n / r }'; }
+
+# loudness <from> [to]: "<first sample> <RMS>" for each whole 50 ms window from sample $1 to
+# sample $2 (or to the end of the recording).
+loudness() {
+    local from=$(($1 > 0 ? $1 : 0)) to=${2:-$(recorded)} n
+    n=$(((to - from) / record_window))
+    ((n > 0)) || return 0
+    sox "${record_format[@]}" "$recording" -t raw - trim "${from}s" "$((n * record_window))s" | od -An -v -td2 -w2 |
+        awk -v w="$record_window" -v from="$from" '{ s += $1 * $1 } NR % w == 0 { printf "%d %.1f\n", from + (NR / w - 1) * w, sqrt(s / w); s = 0 }'
+}
+
+# sound_after <sample>: the window where a sound strikes after it, loud and half again as loud
+# as the window before (a decaying sound never grows so). Sets $struck.
+struck=""
+sound_after() {
+    struck=$(loudness $(($1 - record_window)) | awk 'NR == 1 { prev = $2; next } $2 > 300 && $2 > 1.5 * prev { print $1; exit } { prev = $2 }')
+    [[ -n $struck ]]
+}
+# sound_end <sample>: just after the last audible window of the sound that plays from sample
+# $1 on, once 300 ms of the null sink's digital silence follow. Sets $ended.
+ended=""
+sound_end() {
+    ended=$(loudness "$1" | awk -v w="$record_window" '$2 > 1 { last = $1; quiet = 0; next } last && ++quiet == 6 { print last + w; exit }')
+    [[ -n $ended ]]
+}
+# likeness <a> <b> <samples>: how alike two stretches of the recording sound, as the correlation
+# (-1 to 1) of their loudness, window by window; they start at samples $1 and $2. A start is
+# known to a window, so the second stretch is tried up to 50 ms either way, and the best counts.
+likeness() {
+    local shift best=-1 r
+    for shift in -2 -1 0 1 2; do
+        r=$(paste <(loudness "$1" $(($1 + $3))) <(loudness $(($2 + shift * record_window / 2)) $(($2 + shift * record_window / 2 + $3))) |
+            awk '{ x = $2; y = $4; n++; sx += x; sy += y; sxx += x * x; syy += y * y; sxy += x * y }
+                 END { d = sqrt((n * sxx - sx * sx) * (n * syy - sy * sy)); printf "%.3f", (d > 0 ? (n * sxy - sx * sy) / d : 0) }')
+        holds "$r > $best" && best=$r
+    done
+    echo "$best"
+}
+
+# ---------------------------------------------------------------------------------------------
+# A room of counters: a Mosquitto of the script's own, set up by tools/sala, and events made
+# as each counter's console makes them.
+
+sala_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools/sala" && pwd)
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# start_room_broker <room> <counters>: on a free port of 127.0.0.1; sets $room and $broker_port.
+start_room_broker() {
+    room=$1
+    broker_port=$((20000 + RANDOM % 20000))
+    while port_open "$broker_port"; do broker_port=$((20000 + RANDOM % 20000)); done
+    PATH=$PATH:/usr/sbin:/sbin bash "$sala_tools/configurar-servidor.sh" --sala "$1" --guiches "$2" --destino "$run/broker" \
+        --endereco 127.0.0.1 --porta "$broker_port" >"$run/configurar-servidor.log" 2>&1 ||
+        die "tools/sala/configurar-servidor.sh sets up the broker" "$(tail -n 3 "$run/configurar-servidor.log")"
+    start_broker
+}
+# start_broker: (again) as set up, on the same port.
+start_broker() {
+    launch mosquitto /dev/null mosquitto -c "$run/broker/mosquitto.conf"
+    poll 5000 port_open "$broker_port" || die "the broker listens on port $broker_port" "$(tail -n 3 "$run/mosquitto.log")"
+}
+room_password() { awk -v user="$1" '$1 == user { print $2 }' "$run/broker/senhas-sala.txt"; }
+
+declare -A room_console=() room_seq=()
+# room_event <counter> <tipo> <senha> [cliente]: the event a console of that counter publishes
+# next, in $event_topic and $event_payload, for room_publish.
+room_event() {
+    local counter=$1
+    [[ -n ${room_console[$counter]:-} ]] || room_console[$counter]=$(cat /proc/sys/kernel/random/uuid)
+    room_seq[$counter]=$((${room_seq[$counter]:-0} + 1))
+    event_counter=$counter
+    event_topic=quorvel/$room/guiche/$counter/eventos
+    event_payload=$(printf '{"cliente":"%s","guiche":%d,"hora":"%s","id":"%s","senha":"%s","seq":%d,"tipo":"%s"}' \
+        "${4:-}" "$counter" "$(date +%Y-%m-%dT%H:%M:%S%:z)" "${room_console[$counter]}" "$3" "${room_seq[$counter]}" "$2")
+}
+# room_publish: the event room_event made, as its counter's user, once the broker has it.
+room_publish() {
+    mosquitto_pub -h 127.0.0.1 -p "$broker_port" -V mqttv5 -q 1 -u "guiche$event_counter" \
+        -P "$(room_password "guiche$event_counter")" -t "$event_topic" -m "$event_payload"
+}
+
+# start_room_panel <folder> <room> [voice]: the program copied into the folder with a
+# QUORVEL.INI for the room's screen, started there as quorvel --painel-sala. Sets $room_panel
+# once its window is mapped.
+start_room_panel() {
+    mkdir -p "$1"
+    cp "$exe" "$1/quorvel"
+    printf '[Sala]\r\nServidor=127.0.0.1\r\nPorta=%s\r\nUsuario=painel\r\nSenha=%s\r\nNome=%s\r\nVoz=%s\r\n' \
+        "$broker_port" "$(room_password painel)" "$2" "${3:-1}" >"$1/QUORVEL.INI"
+    (cd "$1" && exec ./quorvel --painel-sala) >>"$run/quorvel-painel.log" 2>&1 </dev/null &
+    pid[painel]=$!
+    started+=(painel)
+    poll 10000 find_window "Quorvel - Painel da Sala" normal || return 1
+    room_panel=$found
+}
