@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# Builds Quorvel for 64-bit Windows on Debian 12 and packages it, as root, from the clone:
+#
+#   bash tools/windows/build.sh
+#
+# The dependencies (Qt, espeak-ng, OpenSSL, libmosquitto) are cross-built from Debian's own
+# source packages into a cache outside the clone, ${QUORVEL_CACHE:-/var/cache/quorvel}/
+# windows-x64, one stamped step each: a step whose stamp is there is not done again, a step
+# that fails leaves no stamp. A stamp holds the recipe it was made with (versions and
+# options), so changing a recipe here redoes that step and those built on it. Then Quorvel
+# is cross-built into build-windows/ and packaged into dist/ as a portable zip and an NSIS
+# installer.
+set -euo pipefail
+
+# Everything runs inside main, read whole before it starts, so that editing this file while
+# a long build runs cannot change what the running copy does.
+main() {
+    cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+    root=$PWD
+    here=$root/tools/windows
+    cache=${QUORVEL_CACHE:-/var/cache/quorvel}/windows-x64
+    triplet=x86_64-w64-mingw32
+    build=$root/build-windows
+    dist=$root/dist
+    mkdir -p "$cache/stamps" "$cache/logs" "$cache/src"
+    local started=$SECONDS
+
+    timed pacotes "Instalando os pacotes do Debian (grupo windows)" install_packages
+    # The toolchain file is copied into the cache because the cross Qt records its path: the
+    # cache must not depend on where this clone lives.
+    cp "$here/toolchain.cmake" "$cache/toolchain.cmake.new"
+    cmp -s "$cache/toolchain.cmake.new" "$cache/toolchain.cmake" 2>/dev/null \
+        && rm "$cache/toolchain.cmake.new" || mv "$cache/toolchain.cmake.new" "$cache/toolchain.cmake"
+    toolchain=$cache/toolchain.cmake
+    toolchain_key=$(sha256sum <"$toolchain" | cut -c1-16)
+
+    for package in qt6-base qt6-shadertools qt6-multimedia openssl mosquitto; do
+        stamped "fonte-$package" "Baixando o código-fonte do Debian: $package" "debian-source $package" \
+            fetch_source "$package"
+    done
+    # The voice is optional at run time: without its source (or its build), Quorvel ships
+    # with the chimes alone.
+    QUORVEL_OPTIONAL=1 stamped fonte-espeak-ng "Baixando o código-fonte do Debian: espeak-ng" \
+        "debian-source espeak-ng" fetch_source espeak-ng
+
+    qtbase_key="qtbase $(source_version qt6-base) $toolchain_key ${qtbase_options[*]}"
+    stamped qtbase "Compilando o Qt base (demora: 20 a 30 minutos em 2 núcleos)" "$qtbase_key" build_qtbase
+    shadertools_key="$qtbase_key | shadertools $(source_version qt6-shadertools)"
+    stamped qtshadertools "Compilando o Qt Shader Tools" "$shadertools_key" build_qtshadertools
+    multimedia_key="$shadertools_key | multimedia $(source_version qt6-multimedia) ${multimedia_options[*]} mfplat-fix"
+    stamped qtmultimedia "Compilando o Qt Multimedia" "$multimedia_key" build_qtmultimedia
+
+    if [[ -e $cache/stamps/fonte-espeak-ng ]]; then
+        QUORVEL_OPTIONAL=1 stamped espeak-ng "Compilando a biblioteca espeak-ng e a voz pt-BR" \
+            "espeak-ng $(source_version espeak-ng) $toolchain_key" build_espeak_ng
+    fi
+    [[ -e $cache/stamps/espeak-ng ]] || rm -rf "$cache/espeak-ng"
+    if [[ ! -e $cache/espeak-ng/bin ]]; then
+        say "AVISO: sem a biblioteca espeak-ng o pacote sai sem voz (só os sons de chamada)."
+        # Quorvel still compiles against the engine's declarations (it loads the library at
+        # run time): those of Debian's libespeak-ng-dev, made from the same source package.
+        mkdir -p "$cache/espeak-ng/include"
+        cp -r /usr/include/espeak-ng "$cache/espeak-ng/include/"
+    fi
+    openssl_key="openssl $(source_version openssl) $toolchain_key ${openssl_options[*]}"
+    stamped openssl "Compilando o OpenSSL" "$openssl_key" build_openssl
+    stamped mosquitto "Compilando a biblioteca libmosquitto (MQTT com TLS)" \
+        "$openssl_key | mosquitto $(source_version mosquitto) ${mosquitto_options[*]}" build_mosquitto
+
+    timed quorvel "Compilando o Quorvel para Windows em build-windows/" build_quorvel
+    version=$(sed -n 's/^QUORVEL_PACKAGE_VERSION=//p' "$build/quorvel-version.txt")
+    version4=$(sed -n 's/^QUORVEL_VERSION4=//p' "$build/quorvel-version.txt")
+    timed pacote "Montando os pacotes em dist/ (zip portátil e instalador)" package
+
+    say "Pronto em $(elapsed $((SECONDS - started))):"
+    say "  $dist/Quorvel-$version-windows-x64.zip"
+    say "  $dist/Quorvel-$version-windows-x64-setup.exe"
+}
+
+say() { printf '%s\n' "$*"; }
+
+elapsed() {
+    local s=$1
+    if ((s >= 60)); then printf '%d min %02d s' $((s / 60)) $((s % 60)); else printf '%d s' "$s"; fi
+}
+
+# Runs one step in a subshell with its output in a log, printing its title and how long it
+# took. A failed step shows the end of its log and ends the build, unless it is optional
+# (QUORVEL_OPTIONAL=1), which only warns and sets step_failed.
+#
+# Neither this nor stamped may be called as part of a condition (if, ||, &&): bash would
+# then ignore set -e inside the step, and a failed command would not stop it.
+step_failed=
+timed() {
+    local name=$1 title=$2
+    shift 2
+    say "==> $title..."
+    local start=$SECONDS log=$cache/logs/$name.log status
+    step_failed=
+    set +e
+    (set -e; "$@") >"$log" 2>&1
+    status=$?
+    set -e
+    if ((status != 0)); then
+        if [[ ${QUORVEL_OPTIONAL:-} == 1 ]]; then
+            say "    AVISO: $title falhou (registro: $log); seguindo sem isso."
+            step_failed=1
+            return 0
+        fi
+        say "ERRO: $title falhou depois de $(elapsed $((SECONDS - start))). Últimas linhas de $log:" >&2
+        tail -n 40 "$log" >&2
+        exit "$status"
+    fi
+    say "    $title: concluído em $(elapsed $((SECONDS - start)))"
+}
+
+# A timed step done only when its stamp is missing or was made with another recipe (key).
+stamped() {
+    local name=$1 title=$2 key=$3
+    shift 3
+    local stamp=$cache/stamps/$name
+    if [[ -e $stamp ]] && [[ $(head -n 1 "$stamp") == "$key" ]]; then
+        say "==> $title: já pronto no cache"
+        return 0
+    fi
+    rm -f "$stamp"
+    timed "$name" "$title" "$@"
+    [[ -z $step_failed ]] || return 0
+    printf '%s\n%s\n' "$key" "$(date -u '+%Y-%m-%d %H:%M:%S UTC')" >"$stamp"
+}
+
+install_packages() {
+    # apt-get source needs the deb-src twin of the system's sources.
+    if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        if [[ -e /etc/apt/sources.list.d/debian.sources ]]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+                >/etc/apt/sources.list.d/quorvel-deb-src.sources
+        else
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/quorvel-deb-src.list
+        fi
+        apt-get update -qq
+    fi
+    bash "$root/tools/setup.sh" windows
+}
+
+# Unpacks a Debian source package (with Debian's patches) into <cache>/src/<package>. When
+# the newest version cannot be downloaded whole, older ones that the archive lists are tried.
+fetch_source() {
+    local package=$1
+    local dest=$cache/src/$package
+    rm -rf "$dest" "$dest.download"
+    mkdir -p "$dest.download"
+    local versions version ok=
+    versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -urV)
+    [[ -n $versions ]] || { say "nenhuma versão de $package nas fontes deb-src"; return 1; }
+    for version in $versions; do
+        if (cd "$dest.download" && apt-get source -q "$package=$version"); then
+            ok=$version
+            break
+        fi
+        find "$dest.download" -mindepth 1 -delete
+    done
+    [[ -n $ok ]] || { say "não foi possível baixar o código-fonte de $package"; return 1; }
+    mv "$(find "$dest.download" -mindepth 1 -maxdepth 1 -type d)" "$dest"
+    printf '%s\n' "$ok" >"$dest/.debian-version"
+    rm -rf "$dest.download"
+}
+
+source_version() { cat "$cache/src/$1/.debian-version" 2>/dev/null || echo none; }
+
+# Only what Quorvel and its tests use: Core, Gui, Widgets, Network, Test, the windows and
+# offscreen platforms and the styles; and Concurrent, whose headers Qt Multimedia's Windows
+# plugin includes. The rest is left out to keep a cold build short. Direct2D stays: without
+# it Qt Gui leaves out the DirectWrite font database that the windows platform still uses.
+qtbase_options=(
+    -release -shared
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-icu -no-pkg-config -no-openssl
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-sql -no-feature-printsupport -no-feature-xml -no-feature-graphicsview
+    -no-feature-vulkan
+    # Debian's cleaned tarball lacks the wintab headers.
+    -no-feature-tabletevent
+)
+
+build_qtbase() {
+    local src=$cache/src/qt6-base work=$cache/build/qtbase
+    rm -rf "$cache/qt"
+    mkdir -p "$work"
+    # A build folder left by a failed attempt is reused: ninja only redoes what is missing.
+    rm -f "$work/CMakeCache.txt"
+    (cd "$work" && "$src/configure" -prefix "$cache/qt" "${qtbase_options[@]}" \
+        -xplatform win32-g++ -device-option CROSS_COMPILE=$triplet- -qt-host-path /usr \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+    cmake --build "$work"
+    cmake --install "$work"
+}
+
+build_qtshadertools() {
+    local src=$cache/src/qt6-shadertools work=$cache/build/qtshadertools
+    mkdir -p "$work"
+    rm -f "$work/CMakeCache.txt"
+    (cd "$work" && "$cache/qt/bin/qt-configure-module" "$src")
+    cmake --build "$work"
+    cmake --install "$work"
+}
+
+multimedia_options=(-no-feature-spatialaudio -no-feature-ffmpeg)
+
+build_qtmultimedia() {
+    local src=$cache/src/qt6-multimedia work=$cache/build/qtmultimedia
+    local mingw=/usr/$triplet
+
+    # Qt 6.4.2 asks for "Mfplat.dll", to which QSystemLibrary appends a second ".dll": Media
+    # Foundation's resampler never loads and every format conversion fails with OpenError.
+    local header=$src/src/multimedia/windows/qwindowsmediafoundation_p.h
+    sed -i 's/QStringLiteral("Mfplat\.dll")/QStringLiteral("Mfplat")/' "$header"
+    grep -q 'QStringLiteral("Mfplat")' "$header"
+
+    # Its Windows sources name some headers in mixed case (Mferror.h, InitGuid.h, QUrl.h...)
+    # while MinGW and Qt install them in lower case: a folder of links with the names asked
+    # for, on the include path, serves them on a case-sensitive file system.
+    local cased=$cache/build/mixed-case-include
+    rm -rf "$cased"
+    mkdir -p "$cased"
+    local name lower target
+    for name in $(grep -rhoE '#\s*include\s*[<"][A-Za-z0-9_]+\.h[>"]' "$src/src" \
+                  | sed -E 's/.*[<"](.*)[>"]/\1/' | sort -u); do
+        [[ -e $mingw/include/$name ]] && continue
+        lower=${name,,}
+        [[ $lower == "$name" ]] && continue
+        for target in "$mingw/include/$lower" "$cache/qt/include/QtCore/$lower"; do
+            if [[ -e $target ]]; then
+                ln -s "$target" "$cased/$name"
+                break
+            fi
+        done
+    done
+    say "cabeçalhos com maiúsculas servidos por links: $(ls "$cased" | tr '\n' ' ')"
+
+    mkdir -p "$work"
+    rm -f "$work/CMakeCache.txt"
+    # Without these the Media Foundation backend is left out without a word.
+    (cd "$work" && "$cache/qt/bin/qt-configure-module" "$src" "${multimedia_options[@]}" -- \
+        -DCMAKE_CXX_FLAGS="-I$cased" -DCMAKE_C_FLAGS="-I$cased" \
+        -DWMF_MF_LIBRARY=$mingw/lib/libmf.a \
+        -DWMF_MFUUID_LIBRARY=$mingw/lib/libmfuuid.a \
+        -DWMF_MFPLAT_LIBRARY=$mingw/lib/libmfplat.a \
+        -DWMF_MFCORE_LIBRARY=$mingw/lib/libmfcore.a \
+        -DWMF_PROPSYS_LIBRARY=$mingw/lib/libpropsys.a)
+    grep -q '^QT_FEATURE_wmf:INTERNAL=ON' "$work/CMakeCache.txt" \
+        || { say "o Qt Multimedia ficou sem o Windows Media Foundation"; return 1; }
+    cmake --build "$work"
+    cmake --install "$work"
+    [[ -e $cache/qt/plugins/multimedia/windowsmediaplugin.dll ]]
+}
+
+build_espeak_ng() {
+    local src=$cache/src/espeak-ng work=$cache/build/espeak-ng prefix=$cache/espeak-ng
+    rm -rf "$work" "$prefix"
+    mkdir -p "$work"
+    local common=(--without-async --without-mbrola --without-sonic --without-pcaudiolib
+                  --without-speechplayer --disable-dependency-tracking)
+
+    # The voice data is made by running espeak-ng itself, so it is compiled by a native build
+    # of the same source; the files are the same on Windows (both little-endian).
+    cp -a "$src" "$work/native"
+    (cd "$work/native" && ./autogen.sh && ./configure "${common[@]}" && make -j"$(nproc)" src/espeak-ng \
+        && make pt)
+
+    cp -a "$src" "$work/cross"
+    # libtool makes a Windows DLL only for a library that declares it has no undefined symbols.
+    (cd "$work/cross" && ./autogen.sh \
+        && ./configure --host=$triplet --prefix="$prefix" "${common[@]}" \
+            CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
+        && make -j"$(nproc)" src/libespeak-ng.la LDFLAGS=-no-undefined)
+    mkdir -p "$prefix/bin" "$prefix/include/espeak-ng"
+    cp "$work/cross"/src/.libs/libespeak-ng-*.dll "$prefix/bin/"
+    cp "$src"/src/include/espeak-ng/*.h "$prefix/include/espeak-ng/"
+
+    # What the pt-BR voice needs: the phoneme tables, the Portuguese dictionary, the language
+    # and voice definitions.
+    local data=$prefix/share/espeak-ng-data from=$work/native/espeak-ng-data
+    mkdir -p "$data"
+    cp "$from"/{phondata,phonindex,phontab,intonations,pt_dict} "$data/"
+    cp -r "$from/lang" "$from/voices" "$data/"
+}
+
+openssl_options=(shared no-tests --libdir=lib)
+
+build_openssl() {
+    local src=$cache/src/openssl work=$cache/build/openssl prefix=$cache/openssl
+    rm -rf "$work" "$prefix"
+    cp -a "$src" "$work"
+    (cd "$work" \
+        && ./Configure mingw64 "${openssl_options[@]}" --prefix="$prefix" \
+            --cross-compile-prefix=$triplet- CC=gcc-posix CXX=g++-posix \
+        && make -j"$(nproc)" build_libs \
+        && make install_dev)
+    ls "$prefix"/bin/libcrypto-3-x64.dll "$prefix"/bin/libssl-3-x64.dll
+}
+
+# The client library alone, with TLS through the OpenSSL above.
+mosquitto_options=(
+    -DWITH_TLS=ON -DWITH_TLS_PSK=ON -DWITH_EC=ON -DWITH_THREADING=ON -DWITH_SOCKS=ON
+    -DWITH_SRV=OFF -DWITH_CJSON=OFF -DWITH_LIB_CPP=OFF -DWITH_STATIC_LIBRARIES=OFF
+    -DWITH_BROKER=OFF -DWITH_CLIENTS=OFF -DWITH_APPS=OFF -DWITH_PLUGINS=OFF -DDOCUMENTATION=OFF
+)
+
+build_mosquitto() {
+    local src=$cache/src/mosquitto work=$cache/build/mosquitto prefix=$cache/mosquitto
+    rm -rf "$work" "$prefix"
+    cp -a "$src" "$work"
+    # On Windows it expects pthreads-win32 at a fixed C:\ path; MinGW's posix compilers come
+    # with winpthreads.
+    perl -0pi -e 's/if \(CMAKE_CL_64\).*?endif \(CMAKE_CL_64\)\n(\s*)set \(PTHREAD_INCLUDE_DIR [^\n]*/set (PTHREAD_LIBRARIES pthread)\n$1set (PTHREAD_INCLUDE_DIR "")/s' \
+        "$work/CMakeLists.txt"
+    ! grep -q pthreadVC2 "$work/CMakeLists.txt"
+    cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        "${mosquitto_options[@]}" -DCMAKE_FIND_ROOT_PATH="$cache/openssl"
+    # The TLS libraries must be ours, not anything else CMake could come across.
+    grep -q "^libmosquitto_LIB_DEPENDS:.*$cache/openssl/lib/libssl.dll.a" "$work/build/CMakeCache.txt"
+    cmake --build "$work/build"
+    cmake --install "$work/build"
+    ls "$prefix"/bin/libmosquitto.dll
+}
+
+build_quorvel() {
+    "$cache/qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$cache/espeak-ng;$cache/openssl;$cache/mosquitto" \
+        -DCMAKE_PROJECT_Quorvel_INCLUDE="$here/project-version.cmake"
+    cmake --build "$build"
+    [[ -e $build/quorvel-version.txt ]]
+}
+
+# The portable folder, zipped, and the installer made from the same folder.
+package() {
+    local work=$build/package
+    local stage=$work/Quorvel
+    rm -rf "$work"
+    mkdir -p "$stage" "$dist"
+    cp "$build/quorvel.exe" "$stage/"
+    bash "$here/deploy.sh" "$stage" "$cache" "$stage/quorvel.exe"
+    # The symbol tables MinGW leaves in release builds are of no use to a user: without them
+    # the folder is less than half the size.
+    find "$stage" -name '*.dll' -o -name '*.exe' | xargs $triplet-strip --strip-unneeded
+    # Notepad on older Windows reads a text file as UTF-8 only with the mark, and wants CR LF.
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$here/LEIA-ME.txt"; } >"$stage/LEIA-ME.txt"
+    cp "$root/LICENSE" "$stage/LICENSE"
+    copy_licences "$stage/licencas"
+    find "$stage" -type f | sed "s|^$stage/||" | sort
+
+    local zip=$dist/Quorvel-$version-windows-x64.zip
+    local setup=$dist/Quorvel-$version-windows-x64-setup.exe
+    rm -f "$zip" "$setup"
+    (cd "$work" && zip -q -r -9 "$zip" Quorvel)
+
+    # The uninstaller removes what was installed and nothing else: this list, from the
+    # folder itself.
+    local name
+    {
+        for name in $(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type f | sed 's|^\./||' | sort); do
+            printf 'Delete "$INSTDIR\\%s"\n' "$name"
+        done
+        for name in $(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type d | sed 's|^\./||' | sort); do
+            printf 'RMDir /r "$INSTDIR\\%s"\n' "$name"
+        done
+    } >"$work/files.nsh"
+    icotool -c -o "$work/quorvel.ico" "$root/resources/pictures/bell-16.png" "$root/resources/pictures/bell-32.png"
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DVERSION4="$version4" -DSOURCE="$stage" \
+        -DFILES="$work/files.nsh" -DICON="$work/quorvel.ico" -DOUTFILE="$setup" "$here/installer.nsi"
+    ls -l "$zip" "$setup"
+}
+
+# The licences of what the package carries besides Quorvel, from the same sources.
+copy_licences() {
+    local dest=$1 src=$cache/src
+    mkdir -p "$dest"
+    cp "$src/qt6-base/LICENSES/LGPL-3.0-only.txt" "$dest/Qt-LGPL-3.0.txt"
+    cp "$src/qt6-base/LICENSES/GPL-3.0-only.txt" "$dest/Qt-GPL-3.0.txt"
+    cp "$src/openssl/LICENSE.txt" "$dest/OpenSSL-Apache-2.0.txt"
+    cp "$src/mosquitto/epl-v20" "$dest/mosquitto-EPL-2.0.txt"
+    cp "$src/mosquitto/edl-v10" "$dest/mosquitto-EDL-1.0.txt"
+    [[ -e $src/espeak-ng/COPYING ]] && cp "$src/espeak-ng/COPYING" "$dest/espeak-ng-GPL-3.0.txt"
+    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$dest/MinGW-w64-GCC.txt"
+    cp /usr/share/doc/mingw-w64-common/copyright "$dest/MinGW-w64.txt"
+    local file
+    for file in "$dest"/*.txt; do
+        sed -i 's/\r\?$/\r/' "$file"
+    done
+}
+
+main "$@"
+exit
