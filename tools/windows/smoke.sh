@@ -87,12 +87,15 @@ export WINEPATH="$(wine_path "$cache/qt/bin");$(wine_path /usr/lib/gcc/$triplet/
 wine_setenv QT_PLUGIN_PATH "$(wine_path "$cache/qt/plugins")"
 echo '{"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' \
     >"$work/screen.json"
-# Qt splits the platform's arguments at colons, so no drive letter: a path from the root is
-# taken on the current drive, which is Z:, the Linux root, for programs started from it.
-wine_setenv QT_QPA_PLATFORM "offscreen:configfile=$work/screen.json"
 for test in "${tests[@]}"; do
     file=$(find "$build" -name "$test.exe" -print -quit)
     [[ -n $file ]] || { echo "FALHOU: $test.exe não existe em $build"; failures=$((failures + 1)); continue; }
+    # The screens the test names for itself in CTest, or one of 1920 x 1080. Qt splits the
+    # platform's arguments at colons, so no drive letter: a path from the root is taken on
+    # the current drive, which is Z:, the Linux root, for programs started from it.
+    screens=$(grep -rh "^set_tests_properties(\[=\[$test\]=\]" "$build" --include=CTestTestfile.cmake \
+              | grep -o 'configfile=[^;"]*' | head -n 1 | cut -d= -f2)
+    wine_setenv QT_QPA_PLATFORM "offscreen:configfile=${screens:-$work/screen.json}"
     start=$SECONDS
     check "$test sob o Wine" \
         bash -c 'cd "$(dirname "$1")" && timeout 300 wine "$(basename "$1")" >"$2" 2>&1' _ "$file" "$out/$test.txt"
