@@ -3,6 +3,9 @@
 #include "core/roomoutbox.h"
 #include "platform/roompublisher.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace quorvel {
 
 std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const QString &clientId)
@@ -85,6 +88,28 @@ private:
     std::unique_ptr<RoomPublisher> m_publisher;
 };
 
+// A command's event on its way from the console's event loop to the room's thread.
+class ConsoleRoom::Event : public QEvent {
+public:
+    static QEvent::Type kind()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    Event(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+        : QEvent(kind())
+        , type(type)
+        , ticket(ticket)
+        , client(client)
+        , time(time)
+    {
+    }
+    const RoomEventType type;
+    const QString ticket;
+    const QString client;
+    const QDateTime time;
+};
+
 ConsoleRoom::ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent)
     : QObject(parent)
     , m_link(new Link(folder, connect, this))
@@ -96,6 +121,8 @@ ConsoleRoom::ConsoleRoom(const QString &folder, const RoomTransportFactory &conn
 
 ConsoleRoom::~ConsoleRoom()
 {
+    // Events of the last commands, still waiting on the console's thread, go first.
+    QCoreApplication::sendPostedEvents(this, Event::kind());
     QMetaObject::invokeMethod(m_link, [link = m_link, thread = &m_thread] {
         link->close();
         thread->quit();
@@ -118,8 +145,17 @@ void ConsoleRoom::applyIncomplete()
 
 void ConsoleRoom::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
 {
-    QMetaObject::invokeMethod(m_link, [link = m_link, type, ticket, client, time] { link->publish(type, ticket, client, time); },
-                              Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new Event(type, ticket, client, time), Qt::LowEventPriority);
+}
+
+void ConsoleRoom::customEvent(QEvent *event)
+{
+    if (event->type() != Event::kind())
+        return;
+    const auto *e = static_cast<const Event *>(event);
+    QMetaObject::invokeMethod(m_link, [link = m_link, type = e->type, ticket = e->ticket, client = e->client, time = e->time] {
+        link->publish(type, ticket, client, time);
+    }, Qt::QueuedConnection);
 }
 
 void ConsoleRoom::setState(State state)

@@ -24,9 +24,12 @@ std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const
 //
 // Everything of the room runs on a thread of its own, the outbox's disk writes above all:
 // each event is on disk (fsync) before it is published, and an fsync waits for the disk, from
-// under a millisecond to tens of them on a busy or slow one (see bench/bench_room_call). On
-// the console's thread that wait would come between the attendant's Enter and the next key.
-// The events reach that thread as queued calls, which keep their order.
+// a fraction of a millisecond to tens of them on a busy or slow one (4 ms here, measured by
+// bench/bench_room_call). On the console's thread that wait would come between the
+// attendant's Enter and the next key. An event leaves the console's thread only once the
+// command's repaints are done (it is posted behind them, at their low priority), so that the
+// room's thread, waking, takes no processor from them either; posted events and the room's
+// queued calls both keep their order.
 class ConsoleRoom : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +45,8 @@ public:
     void apply(const RoomSettings &settings);
     // Settings with problems: the console works alone until they are put right.
     void applyIncomplete();
-    // Returns at once: the event goes to the room's thread.
+    // Returns at once: the event goes to the room's thread once the console's event loop has
+    // done what the command left to do.
     void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time);
 
     State state() const { return m_state; }
@@ -52,8 +56,12 @@ signals:
     // Something the attendant should hear of once, in Portuguese.
     void problem(const QString &message);
 
+protected:
+    void customEvent(QEvent *event) override;
+
 private:
     class Link;
+    class Event;
     void setState(State state);
 
     QThread m_thread;

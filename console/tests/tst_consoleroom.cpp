@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <optional>
+
 using quorvel::Answer;
 using quorvel::RoomEventType;
 
@@ -31,6 +34,7 @@ public:
         QString topic;
         QByteArray payload;
         bool retain;
+        std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
     };
 
     std::unique_ptr<RoomTransport> connect(const RoomSettings &settings, const QString &clientId);
@@ -211,6 +215,7 @@ private slots:
     void commandsArePublishedInOrder();
     void eventContents();
     void aStuckRoomNeverHoldsUpTheConsole();
+    void theRoomHearsOfACallOnceThePanelIsRepainted();
     void unreachableBrokerEventsWaitOnDiskAcrossARestart();
     void menuItemShowsTheRoomState();
     void incompleteSettingsLeaveTheConsoleAlone();
@@ -353,6 +358,41 @@ void ConsoleRoomTest::aStuckRoomNeverHoldsUpTheConsole()
     QCOMPARE(broker.events(), QStringList());
     broker.release();
     QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:", "chamada:43:"}));
+}
+
+// The room's work (the outbox's fsync above all) starts only once the console's own panel
+// shows the call: it never competes with the command for the processor or the disk.
+void ConsoleRoomTest::theRoomHearsOfACallOnceThePanelIsRepainted()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    f.call("41");
+    QTRY_COMPARE(broker.events().size(), 1);
+    std::optional<std::chrono::steady_clock::time_point> painted;
+    struct PaintWatch final : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } watch;
+    QLabel *current = f.console->frmSenhas_->txtSenha;
+    watch.seen = [&] {
+        if (current->text() == u"42" && !painted)
+            painted = std::chrono::steady_clock::now();
+    };
+    current->installEventFilter(&watch);
+    f.call("42");
+    QTRY_COMPARE(broker.events().value(1), QStringLiteral("chamada:42:"));
+    QVERIFY(painted);
+    const auto published = broker.published();
+    const auto event = std::find_if(published.rbegin(), published.rend(), [](const auto &p) { return !p.retain; });
+    QVERIFY(event->at > *painted);
 }
 
 // Calls go on as without a room; the events wait on disk, in order, and survive a restart.
