@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmarks if needed (RelWithDebInfo, in build-bench/) and runs them all:
 # start-up offscreen and under a private Xvfb, a call, the panel's rescale (offscreen, and
-# under the Xvfb for comparison), and memory over time. Prints one markdown report and
-# writes it to bench/RESULTS.md. About 3 minutes on a quiet machine: other work on the
+# under the Xvfb for comparison), memory over time, and the room of counters (a call from a
+# console to the room's screen, a busy building). Prints one markdown report and
+# writes it to bench/RESULTS.md. About 5 minutes on a quiet machine: other work on the
 # machine shows in the figures, so the report gives the load average before and after.
 #
 #   bash bench/run.sh
 #
 # BENCH_BUILD: the build folder (build-bench); BENCH_ROUNDS: start-up runs per program and
 # display (20); BENCH_RESULTS: where the report goes (bench/RESULTS.md); BENCH_COMMIT: the
-# sources' name in the report, when they are not a git work tree.
+# sources' name in the report, when they are not a git work tree; BENCH_BUILDING_SECONDS: how
+# long the busy building runs (60; docs/sala.md reports 600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,7 +19,7 @@ build=${BENCH_BUILD:-build-bench}
 rounds=${BENCH_ROUNDS:-20}
 results=${BENCH_RESULTS:-bench/RESULTS.md}
 
-bash tools/setup.sh
+bash tools/setup.sh program room
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 xvfb_pid=
@@ -33,7 +35,7 @@ trap cleanup EXIT
 echo "Building the benchmarks in $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/build.log" 2>&1
 targets=(bench_startup bench_startup_quorvel bench_startup_bare bench_startup_bare_mm bench_startup_bare_text
-         bench_calls bench_rescale)
+         bench_calls bench_rescale bench_room_call bench_room_building quorvel)
 if ! cmake --build "$build" --target "${targets[@]}" >>"$work/build.log" 2>&1; then
     cat "$work/build.log" >&2
     exit 1
@@ -107,6 +109,12 @@ section "Rescale of the panel, for comparison: Xvfb $display, 3840 x 2160, no wi
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
+
+# The room of counters, over a Mosquitto of each benchmark's own on loopback.
+section "A call in a room: a console's Enter to the room's screen, through Mosquitto (offscreen)" \
+    env QT_QPA_PLATFORM="offscreen:configfile=$root/bench/screen-1920x1080.json" "$bin/bench_room_call"
+section "A busy building: 50 counters in 5 rooms on one Mosquitto, one room's real screen" \
+    "$bin/bench_room_building" "$root/$build/quorvel" "${BENCH_BUILDING_SECONDS:-60}"
 
 # BENCH_COMMIT names the sources when they are not a git work tree (a copy made elsewhere).
 commit=${BENCH_COMMIT:-}
