@@ -39,7 +39,9 @@ main() {
             fetch_source "$package"
     done
     # The voice is optional at run time: without its source (or its build), Quorvel ships
-    # with the chimes alone.
+    # with the chimes alone. The archive this project reaches serves espeak-ng's .dsc and
+    # Debian changes but answers 404 for its orig tarball, so build_espeak_ng has not yet
+    # been run to the end here.
     QUORVEL_OPTIONAL=1 stamped fonte-espeak-ng "Baixando o código-fonte do Debian: espeak-ng" \
         "debian-source espeak-ng" fetch_source espeak-ng
 
@@ -316,7 +318,10 @@ build_mosquitto() {
     # with winpthreads.
     perl -0pi -e 's/if \(CMAKE_CL_64\).*?endif \(CMAKE_CL_64\)\n(\s*)set \(PTHREAD_INCLUDE_DIR [^\n]*/set (PTHREAD_LIBRARIES pthread)\n$1set (PTHREAD_INCLUDE_DIR "")/s' \
         "$work/CMakeLists.txt"
-    ! grep -q pthreadVC2 "$work/CMakeLists.txt"
+    if grep -q pthreadVC2 "$work/CMakeLists.txt"; then
+        say "o CMakeLists.txt do mosquitto mudou: ajuste a troca do pthreads-win32"
+        return 1
+    fi
     cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
         "${mosquitto_options[@]}" -DCMAKE_FIND_ROOT_PATH="$cache/openssl"
