@@ -6,8 +6,9 @@
 # The dependencies (Qt, espeak-ng, OpenSSL, libmosquitto) are cross-built from Debian's own
 # source packages into a cache outside the clone, ${QUORVEL_CACHE:-/var/cache/quorvel}/
 # windows-x64, one stamped step each: a step whose stamp is there is not done again, a step
-# that fails leaves no stamp. A stamp holds the recipe it was made with (versions and
-# options), so changing a recipe here redoes that step and those built on it. Then Quorvel
+# that fails leaves no stamp. A stamp holds the recipe it was made with (versions, options
+# and a word for each fix made here), so changing an option or a version redoes that step
+# and those built on it; a changed command needs its own word in the key. Then Quorvel
 # is cross-built into build-windows/ and packaged into dist/ as a portable zip and an NSIS
 # installer.
 set -euo pipefail
@@ -67,7 +68,7 @@ main() {
     openssl_key="openssl $(source_version openssl) $toolchain_key ${openssl_options[*]}"
     stamped openssl "Compilando o OpenSSL" "$openssl_key" build_openssl
     stamped mosquitto "Compilando a biblioteca libmosquitto (MQTT com TLS)" \
-        "$openssl_key | mosquitto $(source_version mosquitto) ${mosquitto_options[*]}" build_mosquitto
+        "$openssl_key | mosquitto $(source_version mosquitto) ${mosquitto_options[*]} import-lib" build_mosquitto
 
     timed quorvel "Compilando o Quorvel para Windows em build-windows/" build_quorvel
     version=$(sed -n 's/^QUORVEL_PACKAGE_VERSION=//p' "$build/quorvel-version.txt")
@@ -329,6 +330,10 @@ build_mosquitto() {
     grep -q "^libmosquitto_LIB_DEPENDS:.*$cache/openssl/lib/libssl.dll.a" "$work/build/CMakeCache.txt"
     cmake --build "$work/build"
     cmake --install "$work/build"
+    # Its install rule names no ARCHIVE destination, so the import library a program links
+    # against is left in the build folder.
+    cp "$work/build/lib/libmosquitto.dll.a" "$prefix/lib/"
+    rm -f "$prefix/lib/pkgconfig/libmosquittopp.pc"
     ls "$prefix"/bin/libmosquitto.dll
 }
 
