@@ -312,9 +312,12 @@ void ConsoleRoomTest::eventContents()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
+    // Connected, each event goes out with the counter's state after it.
+    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
     f.call("41");
+    QTRY_COMPARE(broker.published().size(), 2);
     f.call("42");
-    QTRY_COMPARE(broker.events().size(), 2);
+    QTRY_COMPARE(broker.published().size(), 4);
     QList<quorvel::RoomEvent> sent;
     QStringList states;
     for (const auto &p : broker.published()) {
@@ -497,8 +500,12 @@ void ConsoleRoomTest::anOutboxThatCannotBeReadIsToldOnce()
     f.call("41");
     f.call("42");
     QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:"}));
-    QCOMPARE(f.dialogs.messages.size(), 1);
+    QTRY_COMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.first().text.contains(quorvel::roomOutboxFileName));
+    f.call("43");
+    QTRY_COMPARE(broker.events().size(), 3);
+    QTest::qWait(50);
+    QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
 QTEST_MAIN(ConsoleRoomTest)
