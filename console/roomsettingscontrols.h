@@ -3,6 +3,7 @@
 #include "console/roomsettingsdialog.h"
 #include "platform/twips.h"
 
+#include <QColor>
 #include <array>
 #include <variant>
 
@@ -29,6 +30,11 @@ enum class Role {
     Button,
     DefaultButton, // Enter
 };
+
+namespace colour {
+// What is wrong with a field, beside it.
+inline const QColor problem{192, 0, 0};
+} // namespace colour
 
 struct ControlDef {
     Member member;

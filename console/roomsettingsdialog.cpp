@@ -21,8 +21,6 @@ namespace {
 // without a word still gets an answer here.
 constexpr int testTimeoutMilliseconds = 20000;
 
-const QColor problemColour{192, 0, 0};
-
 // What each problem is about, and where it is told.
 const std::pair<RoomField, QLabel *RoomSettingsDialog::*> problemPlaces[] = {
     {RoomField::Server, &RoomSettingsDialog::serverProblem},     {RoomField::Port, &RoomSettingsDialog::portProblem},
@@ -104,7 +102,7 @@ void RoomSettingsDialog::createControls()
             label->setWordWrap(def.role != Role::Caption);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (def.role == Role::Problem)
-                setTextColour(label, problemColour);
+                setTextColour(label, roomsettings::colour::problem);
         }
         if (auto *button = qobject_cast<QPushButton *>(control)) {
             button->setAutoDefault(false);

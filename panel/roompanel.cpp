@@ -145,7 +145,8 @@ void RoomPanel::showConnection(bool connected, const QString &reason)
 {
     offlineDot->setVisible(!connected);
     offlineText->setVisible(!connected);
-    offlineText->setText(reason.isEmpty() ? QStringLiteral("sem conexão") : QStringLiteral("sem conexão — ") + reason);
+    const QString offline = QString::fromUtf8(roompanel::definition(&RoomPanel::offlineText).text);
+    offlineText->setText(reason.isEmpty() ? offline : offline + QStringLiteral(" — ") + reason);
 }
 
 void RoomPanel::showNotice(const QString &text)

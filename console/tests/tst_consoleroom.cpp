@@ -151,6 +151,17 @@ QStringList FakeBroker::events() const
     return events;
 }
 
+// Runs `seen` at each paint of the widget it watches.
+struct PaintWatch final : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen();
+        return false;
+    }
+};
+
 // A counter's console with QUORVEL.INI beside it, over the fakes and the fake broker.
 struct RoomConsole {
     RoomConsole(FakeBroker &broker, const QString &folder)
@@ -375,15 +386,7 @@ void ConsoleRoomTest::theRoomHearsOfACallOnceThePanelIsRepainted()
     f.call("41");
     QTRY_COMPARE(broker.events().size(), 1);
     std::optional<std::chrono::steady_clock::time_point> painted;
-    struct PaintWatch final : QObject {
-        std::function<void()> seen;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                seen();
-            return false;
-        }
-    } watch;
+    quorvel::PaintWatch watch;
     QLabel *current = f.console->frmSenhas_->txtSenha;
     watch.seen = [&] {
         if (current->text() == u"42" && !painted)
