@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using quorvel::ConsoleFixture;
 
@@ -31,6 +33,7 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+#ifndef Q_OS_WIN
 // Makes the folder and what it holds refuse writes, or take them again. Root writes through
 // permission bits, so for root the folder and its files are made immutable instead.
 bool setWritable(const QString &folder, bool writable)
@@ -43,6 +46,7 @@ bool setWritable(const QString &folder, bool writable)
         paths << QDir(folder).filePath(name);
     return QProcess::execute(QStringLiteral("chattr"), QStringList{writable ? "-i" : "+i"} + paths) == 0;
 }
+#endif
 
 } // namespace
 
@@ -135,6 +139,9 @@ void CallLogTest::failedWriteLosesNothing()
 
 void CallLogTest::readOnlyFolderMidRun()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ignores a folder's read-only attribute: nothing here can make it refuse writes");
+#else
     ConsoleFixture f;
     const QString path = f.console->callLog().pathFor(f.clock.time.date());
     f.call(QStringLiteral("1"));
@@ -151,6 +158,7 @@ void CallLogTest::readOnlyFolderMidRun()
     f.call(QStringLiteral("6"));
     QCOMPARE(contents(path), QByteArray("08:05:09|1\r\n08:05:09|2\r\n08:05:09|3\r\n08:05:09|4\r\n08:05:09|5\r\n08:05:09|6\r\n"));
     QCOMPARE(f.sound.played.size(), 6);
+#endif
 }
 
 void CallLogTest::linesKeepTheirOwnDay()

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using quorvel::callLines;
 using quorvel::DaySummary;
@@ -87,7 +89,9 @@ void DaySummaryWindowTest::noLogIsNoCalls_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing") << "missing";
     QTest::newRow("a folder by that name") << "folder";
+#ifndef Q_OS_WIN // Windows has no named pipes among a folder's files
     QTest::newRow("a pipe by that name") << "pipe";
+#endif
 }
 
 void DaySummaryWindowTest::noLogIsNoCalls()
@@ -97,8 +101,10 @@ void DaySummaryWindowTest::noLogIsNoCalls()
     const QString path = folder.filePath("QUORVEL_LOG_20260314.TXT");
     if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
+#ifndef Q_OS_WIN
     if (kind == "pipe")
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); // opening it to read would wait forever
+#endif
     const DaySummary summary = summarizeLogFile(path);
     QCOMPARE(summary.calls, 0);
     QCOMPARE(summary.unrecognisedLines, 0);

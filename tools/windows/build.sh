@@ -10,7 +10,9 @@
 # and a word for each fix made here), so changing an option or a version redoes that step
 # and those built on it; a changed command needs its own word in the key. Then Quorvel
 # is cross-built into build-windows/ and packaged into dist/ as a portable zip and an NSIS
-# installer.
+# installer; QUORVEL_WINDOWS_BUILD and QUORVEL_WINDOWS_DIST name other folders for them (the
+# tests' own, so that two builds of the clone never share one). Builds that share the cache
+# take turns.
 set -euo pipefail
 
 # Everything runs inside main, read whole before it starts, so that editing this file while
@@ -21,10 +23,15 @@ main() {
     here=$root/tools/windows
     cache=${QUORVEL_CACHE:-/var/cache/quorvel}/windows-x64
     triplet=x86_64-w64-mingw32
-    build=$root/build-windows
-    dist=$root/dist
+    build=${QUORVEL_WINDOWS_BUILD:-$root/build-windows}
+    dist=${QUORVEL_WINDOWS_DIST:-$root/dist}
     mkdir -p "$cache/stamps" "$cache/logs" "$cache/src"
     local started=$SECONDS
+    exec 9>"$cache/.lock"
+    if ! flock -n 9; then
+        say "Outra compilação está usando $cache: aguardando que ela termine..."
+        flock 9
+    fi
 
     timed pacotes "Instalando os pacotes do Debian (grupo windows)" install_packages
     # The toolchain file is copied into the cache because the cross Qt records its path: the
@@ -70,10 +77,10 @@ main() {
     stamped mosquitto "Compilando a biblioteca libmosquitto (MQTT com TLS)" \
         "$openssl_key | mosquitto $(source_version mosquitto) ${mosquitto_options[*]} import-lib" build_mosquitto
 
-    timed quorvel "Compilando o Quorvel para Windows em build-windows/" build_quorvel
+    timed quorvel "Compilando o Quorvel para Windows em $build" build_quorvel
     version=$(sed -n 's/^QUORVEL_PACKAGE_VERSION=//p' "$build/quorvel-version.txt")
     version4=$(sed -n 's/^QUORVEL_VERSION4=//p' "$build/quorvel-version.txt")
-    timed pacote "Montando os pacotes em dist/ (zip portátil e instalador)" package
+    timed pacote "Montando os pacotes em $dist (zip portátil e instalador)" package
 
     say "Pronto em $(elapsed $((SECONDS - started))):"
     say "  $dist/Quorvel-$version-windows-x64.zip"
@@ -337,9 +344,13 @@ build_mosquitto() {
     ls "$prefix"/bin/libmosquitto.dll
 }
 
+# Its tests run under Wine when CTest runs them (tests/windows/unit.sh gives Wine a world).
 build_quorvel() {
     "$cache/qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$cache/espeak-ng;$cache/openssl;$cache/mosquitto" \
+        -DESPEAK_NG_HEADER_DIR="$cache/espeak-ng/include" \
+        -DQUORVEL_MOSQUITTO_INCLUDE="$cache/mosquitto/include" \
+        -DQUORVEL_MOSQUITTO_LIBRARY="$cache/mosquitto/lib/libmosquitto.dll.a" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="bash;$here/wine-run.sh" \
         -DCMAKE_PROJECT_Quorvel_INCLUDE="$here/project-version.cmake"
     cmake --build "$build"
     [[ -e $build/quorvel-version.txt ]]
