@@ -238,6 +238,7 @@ void frmMain::Form_Load()
     box1->setChecked(false);
     VozSim1->setChecked(false);
     VozNao1->setChecked(true);
+    voz1->setEnabled(m_services.voiceInstalled);
     setColour(Label1, QPalette::WindowText, style::navy);
     setColour(txtSenha, QPalette::Base, style::navy);
     setColour(txtSenha, QPalette::Text, style::amber);

@@ -33,6 +33,8 @@ struct ConsoleServices {
     QString folder; // the executable's folder: the call log and LOGO.JPG live there
     // How the console reaches its room's broker, when QUORVEL.INI beside it names one.
     RoomTransportFactory connectRoom = connectToRoom;
+    // Whether there is a voice to offer: without one, "Voz" is greyed out and calls only chime.
+    bool voiceInstalled = true;
 };
 
 // The attendant's console: the number field, the three calling buttons and the menus.

@@ -9,7 +9,7 @@ namespace quorvel {
 
 Program::Program()
     : m_sound({chime::callSet1, chime::repeatSet1, chime::callSet2, chime::repeatSet2}, &m_speech)
-    , m_console({m_dialogs, m_clock, m_sound, executableFolder()})
+    , m_console({m_dialogs, m_clock, m_sound, executableFolder(), connectToRoom, speechInstalled()})
 {
 }
 

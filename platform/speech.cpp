@@ -2,6 +2,10 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
 namespace quorvel {
 
 namespace {
@@ -26,7 +30,27 @@ Function *resolve(QLibrary &library, const char *name)
     return reinterpret_cast<Function *>(library.resolve(name));
 }
 
+// Where the engine finds its espeak-ng-data folder when not told: the system's own copy,
+// except on Windows, which has none, where the folder ships beside the executable.
+QByteArray defaultDataPath()
+{
+#ifdef Q_OS_WIN
+    return QFile::encodeName(QCoreApplication::applicationDirPath());
+#else
+    return {};
+#endif
+}
+
 } // namespace
+
+bool speechInstalled()
+{
+#ifdef Q_OS_WIN
+    return QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + speechLibrary + QStringLiteral(".dll"));
+#else
+    return true;
+#endif
+}
 
 Speech::Speech(const QString &library, const QByteArray &dataPath)
     : m_library(library, 1)
@@ -63,8 +87,9 @@ void Speech::load()
     auto *setParameter = resolve<decltype(espeak_SetParameter)>(m_library, "espeak_SetParameter");
     if (!initialize || !setVoice || !setCallback || !setParameter || !resolve<decltype(espeak_Synth)>(m_library, "espeak_Synth"))
         return;
+    const QByteArray dataPath = m_dataPath.isEmpty() ? defaultDataPath() : m_dataPath;
     // Without DONT_EXIT, missing voice data makes the engine end the whole program.
-    const int rate = initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, m_dataPath.isEmpty() ? nullptr : m_dataPath.constData(),
+    const int rate = initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath.isEmpty() ? nullptr : dataPath.constData(),
                                 espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0)
         return;

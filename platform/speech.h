@@ -7,13 +7,21 @@
 
 namespace quorvel {
 
+// The engine's library, found where the system looks for libraries (on Windows, beside the
+// executable first).
+inline const QString speechLibrary = QStringLiteral("espeak-ng");
+
+// Whether this installation has a voice engine to offer at all. Only the Windows package can
+// come without one; elsewhere the engine is looked for when first wanted, as Speech does.
+bool speechInstalled();
+
 // Offline Brazilian Portuguese speech from the espeak-ng library. The library and its voice
 // are loaded in the background when first wanted, so that neither start-up nor the attendant
 // waits for them. Without the library or its voice data there is simply no speech.
 class Speech {
 public:
     // `library` and `dataPath` default to the system's; tests point them elsewhere.
-    explicit Speech(const QString &library = QStringLiteral("espeak-ng"), const QByteArray &dataPath = {});
+    explicit Speech(const QString &library = speechLibrary, const QByteArray &dataPath = {});
     ~Speech();
     Speech(const Speech &) = delete;
     Speech &operator=(const Speech &) = delete;

@@ -1,6 +1,7 @@
 #include "consolefixture.h"
 
 #include <QAction>
+#include <QMenu>
 
 using quorvel::ConsoleFixture;
 
@@ -9,6 +10,7 @@ class VoiceTest : public QObject {
     Q_OBJECT
 private slots:
     void menuStates();
+    void withoutEngineVoiceIsGreyedOut();
     void callsAndRepeatsSpeak_data();
     void callsAndRepeatsSpeak();
 };
@@ -28,6 +30,24 @@ void VoiceTest::menuStates()
         TRIGGER(f, "VozNao1");
         QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
     }
+}
+
+void VoiceTest::withoutEngineVoiceIsGreyedOut()
+{
+    ConsoleFixture installed;
+    QVERIFY(installed.console->voz1->menuAction()->isEnabled());
+
+    ConsoleFixture f(false);
+    quorvel::frmMain &c = *f.console;
+    QVERIFY(!c.voz1->isEnabled());
+    QVERIFY2(!c.voz1->menuAction()->isEnabled(), "\"Voz\" is greyed out in Configurações");
+    QVERIFY(c.config1->isEnabled() && c.som->menuAction()->isEnabled());
+    QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
+    f.call(QStringLiteral("42"));
+    c.cmdRepetir->click();
+    QCOMPARE(f.sound.played, (QList<int>{101, 102}));
+    QCOMPARE(f.sound.spoken, (QStringList{"", ""}));
+    QCOMPARE(f.sound.prepared, 0);
 }
 
 void VoiceTest::callsAndRepeatsSpeak_data()

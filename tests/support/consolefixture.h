@@ -14,11 +14,13 @@
 namespace quorvel {
 
 // A console shown offscreen over the fakes, with its executable folder in a temporary
-// folder of its own.
+// folder of its own; an installation without a voice engine when told so.
 struct ConsoleFixture {
-    ConsoleFixture()
+    explicit ConsoleFixture(bool voiceInstalled = true)
     {
-        console = std::make_unique<quorvel::frmMain>(quorvel::ConsoleServices{dialogs, clock, sound, folder.path()});
+        quorvel::ConsoleServices services{dialogs, clock, sound, folder.path()};
+        services.voiceInstalled = voiceInstalled;
+        console = std::make_unique<quorvel::frmMain>(services);
         console->show();
         console->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(console.get()));
