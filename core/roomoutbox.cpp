@@ -104,6 +104,8 @@ QString RoomOutbox::open()
     }
     if (file.isOpen())
         read(file.readAll());
+    // Windows cannot replace a file that is still open, as rewrite() does.
+    file.close();
     if (m_id.isNull())
         m_id = QUuid::createUuid();
     if (!rewrite())

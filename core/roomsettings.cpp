@@ -244,6 +244,8 @@ QString writeRoomSettings(const QString &path, const RoomSettings &settings)
     }
     QFile existing(path);
     const QString before = existing.open(QIODevice::ReadOnly) ? QString::fromUtf8(existing.readAll()) : QString();
+    // Windows cannot replace a file that is still open, as the commit below does.
+    existing.close();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());

@@ -22,12 +22,19 @@ QString systemReason(int error, const QString &fallback)
     case EDQUOT: return QStringLiteral("cota de disco esgotada");
 #endif
     case EROFS: return QStringLiteral("o disco é somente leitura");
-    case EISDIR: return QStringLiteral("existe uma pasta com esse nome");
     case ENOENT: return QStringLiteral("a pasta não existe");
     case EIO: return QStringLiteral("erro de entrada e saída no disco");
     default: break;
     }
     return fallback;
+}
+
+QString openFailure(const QFile &file, int error)
+{
+    // Windows sets no errno here, and tells a folder of that name only as access denied.
+    if (QFileInfo(file.fileName()).isDir())
+        return QStringLiteral("existe uma pasta com esse nome");
+    return systemReason(error, file.errorString());
 }
 
 } // namespace
@@ -57,7 +64,7 @@ QString appendLine(const QString &path, const QByteArray &line)
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return systemReason(errno, file.errorString());
+        return openFailure(file, errno);
     errno = 0;
     const QByteArray bytes = line + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush()) {

@@ -178,7 +178,9 @@ void RoomSettingsDialogTest::okWritesTheFileOwnerOnly()
     QCOMPARE(read.settings.server, QStringLiteral("192.168.0.10"));
     QVERIFY(!read.settings.voice); // not in the dialog: kept as it was
     QVERIFY(readAll(m_path).contains(QStringLiteral("[Outra]\r\nChave=valor")));
+#ifndef Q_OS_WIN // Windows has no such bits: who may read the file is for the folder's ACL to say
     QCOMPARE(QFile::permissions(m_path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+#endif
 }
 
 void RoomSettingsDialogTest::cancelWritesNothing()

@@ -231,8 +231,10 @@ void RoomSettingsTest::writtenFileIsOwnerOnly()
     }
     const quorvel::RoomSettings settings{"sala.local", 0, "guiche3", secret, "Sala-1", 3, false, {}, true};
     QCOMPARE(quorvel::writeRoomSettings(m_ini, settings), QString());
+#ifndef Q_OS_WIN // Windows has no such bits: who may read the file is for the folder's ACL to say
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(m_ini) & others, QFile::Permissions());
+#endif
     QVERIFY(QFile::permissions(m_ini) & QFile::ReadOwner);
 }
 
