@@ -3,6 +3,7 @@
 #include "panel/fullscreen.h"
 #include "panel/largetextlabel.h"
 #include "panel/panelcontrols.h"
+#include "panel/proportionallayout.h"
 #include "platform/appinfo.h"
 #include "platform/files.h"
 #include "platform/style.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
-#include <QtMath>
 
 namespace quorvel {
 
@@ -30,18 +30,6 @@ void setColours(QLabel *label, const QColor &background, const QColor &text)
     }
     palette.setColor(QPalette::WindowText, text);
     label->setPalette(palette);
-}
-
-// The largest the logo box is ever drawn: the panel filling the largest screen attached,
-// each direction scaled on its own, as the rescale does.
-QSize largestLogoSize(QSize box)
-{
-    QSizeF factor(1, 1);
-    const QSizeF client(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
-    for (const QScreen *screen : QGuiApplication::screens())
-        factor = factor.expandedTo(QSizeF(screen->geometry().size().width() / client.width(),
-                                          screen->geometry().size().height() / client.height()));
-    return QSize(qCeil(box.width() * factor.width()), qCeil(box.height() * factor.height()));
 }
 
 } // namespace
@@ -98,7 +86,6 @@ void frmSenhas::createControls()
         }
         this->*def.member = label;
         m_controls.push_back(label);
-        m_fonts.push_back(font);
     }
     // The table lists the controls front to back; widgets stack in the order they are made.
     for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control)
@@ -114,17 +101,7 @@ void frmSenhas::Form_Load()
 
 void frmSenhas::captureLayout()
 {
-    ctlLayout.assign(1, ControlLayout{});
-    ctlLayout[0].Width = float(toTwips(width()));
-    ctlLayout[0].Height = float(toTwips(height()));
-    for (const QWidget *control : m_controls) {
-        // Pictures carry no text, so no font size.
-        const auto *label = qobject_cast<const QLabel *>(control);
-        const bool hasText = !label || (!label->hasScaledContents() && label->pixmap().isNull());
-        ctlLayout.push_back({float(toTwips(control->x())), float(toTwips(control->y())),
-                             float(toTwips(control->width())), float(toTwips(control->height())),
-                             hasText ? float(control->font().pointSizeF()) : 0.0f});
-    }
+    ctlLayout.capture(*this, m_controls);
 }
 
 void frmSenhas::applyColours()
@@ -142,7 +119,8 @@ void frmSenhas::loadLogo()
         Label1->setGeometry(panel::headingWithoutLogo().toPixels());
         return;
     }
-    const QImage logo = loadStretchedPicture(path, largestLogoSize(imgLogo->size()));
+    const QSize client(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
+    const QImage logo = loadStretchedPicture(path, largestOnAnyScreen(imgLogo->size(), client));
     if (logo.isNull())
         return; // an unreadable logo leaves the heading where the window definition put it
     imgLogo->setPixmap(QPixmap::fromImage(logo));
@@ -157,22 +135,7 @@ void frmSenhas::resizeEvent(QResizeEvent *event)
 
 void frmSenhas::Form_Resize()
 {
-    if (isMinimized() || ctlLayout.size() < 2 || ctlLayout[0].Width <= 0 || ctlLayout[0].Height <= 0)
-        return;
-    const float widthFactor = float(toTwips(width())) / ctlLayout[0].Width;
-    const float heightFactor = float(toTwips(height())) / ctlLayout[0].Height;
-    for (std::size_t i = 0; i < m_controls.size() && i + 1 < ctlLayout.size(); ++i) {
-        const ControlLayout &entry = ctlLayout[i + 1];
-        QWidget *control = m_controls[i];
-        control->setGeometry(toPixels(widthFactor * entry.Left), toPixels(heightFactor * entry.Top),
-                             toPixels(widthFactor * entry.Width), toPixels(heightFactor * entry.Height));
-        const float fontSize = widthFactor * entry.FontSize;
-        // A size that rounds to nothing is refused, as a control refuses a font of no size.
-        if (entry.FontSize > 0 && std::lround(fontSize) > 0 && m_fonts[i].pointSizeF() != fontSize) {
-            m_fonts[i].setPointSizeF(fontSize);
-            control->setFont(m_fonts[i]);
-        }
-    }
+    ctlLayout.rescale(*this, m_controls);
 }
 
 void frmSenhas::showEvent(QShowEvent *event)

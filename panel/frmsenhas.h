@@ -1,8 +1,7 @@
 #pragma once
 
-#include "panel/controllayout.h"
+#include "panel/proportionallayout.h"
 
-#include <QFont>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -48,7 +47,7 @@ public:
     using History = std::array<QLabel *, visibleSlots + 1>;
     History history() const { return {txtSenha, txtSenha1, txtSenha2, txtSenha3, txtSenha4}; }
 
-    const std::vector<ControlLayout> &layoutTable() const { return ctlLayout; }
+    const std::vector<ControlLayout> &layoutTable() const { return ctlLayout.table(); }
     // The panel's controls in their fixed enumeration order, the order of the layout table.
     const std::vector<QWidget *> &controls() const { return m_controls; }
 
@@ -78,8 +77,7 @@ private:
     PanelCloseListener &m_console;
     QString m_folder;
     std::vector<QWidget *> m_controls;
-    std::vector<QFont> m_fonts; // one per control, reused by every resize
-    std::vector<ControlLayout> ctlLayout;
+    ProportionalLayout ctlLayout;
     bool m_shown = false;
     bool m_awaitingFrame = false;
     FullScreen *m_fullScreen; // last: making it already sends the panel events
