@@ -79,9 +79,12 @@ QString frmMain::spoken(const QString &ticket) const
     return VozSim1->isChecked() ? announcement(ticket) : QString();
 }
 
-// Every command ends here, so that the next digits typed replace the number shown.
+// Every command ends here, so that the next digits typed replace the number shown, in the
+// console: a window the command brought up (the panel, on its first showing) may have taken
+// the keyboard, whatever it asked of the window manager.
 void frmMain::finalStep()
 {
+    activateWindow();
     txtSenha->setFocus();
     SelectAllText(txtSenha);
 }
