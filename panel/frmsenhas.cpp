@@ -41,8 +41,11 @@ frmSenhas::frmSenhas(const QString &folder, PanelCloseListener &console)
 {
     setObjectName(QStringLiteral("frmSenhas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The attendant keeps typing in the console while the panel comes up.
+    // The attendant keeps typing in the console while the panel comes up, and after: it is
+    // never given the keyboard, even by a window manager that focuses each window it maps
+    // (Wine's, on X, takes it for one that Windows would show without activating).
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(applicationTitle);
     setWindowIcon(applicationIcon());
