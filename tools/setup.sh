@@ -32,7 +32,8 @@ declare -A groups=(
     # fetch and build Debian's sources of Qt, espeak-ng, OpenSSL and mosquitto, the host Qt
     # tools the cross Qt runs at build time, NSIS and zip for the packages, icoutils for the
     # executable's icon; GStreamer's base plugins for Wine's audio conversion; espeak-ng's
-    # declarations for when its Windows library cannot be built.
+    # declarations for when its Windows library cannot be built; unzip and xclip for the tests,
+    # which unpack the portable zip and read what the program copies to the clipboard.
     [windows]="
         mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
         wine wine64
@@ -40,6 +41,7 @@ declare -A groups=(
         qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-shader-baker
         nsis zip icoutils
         gstreamer1.0-plugins-base fonts-liberation libespeak-ng-dev
+        unzip xclip
     "
     # The broker and its tools, for the room's tests and for an office's server.
     [room]="

@@ -300,7 +300,13 @@ start_program() {
     pid[quorvel]=$!
     started+=(quorvel)
     qpid=$!
-    poll 10000 find_window "$QUORVEL_TITLE" normal || return 1
+    await_console 10000
+}
+
+# await_console <milliseconds>: the console mapped within that time; sets $console and $menubar
+# (the height of its menu bar).
+await_console() {
+    poll "$1" find_window "$QUORVEL_TITLE" normal || return 1
     console=$found
     geometry "$console"
     menubar=$((gh - 85)) # the console's client area is 85 px high below its menu bar
@@ -447,3 +453,29 @@ start_room_panel() {
     poll 10000 find_window "Quorvel - Painel da Sala" normal || return 1
     room_panel=$found
 }
+
+# ---------------------------------------------------------------------------------------------
+# The Windows build under Wine (tools/windows/wine.sh)
+
+# start_wine: a private Wine world in the run's folder, its server stopped with the others.
+start_wine() {
+    source "$(dirname "${BASH_SOURCE[0]}")/../../tools/windows/wine.sh"
+    wine_start "$run"
+    pid[wineserver]=$WINE_SERVER_PID
+    started+=(wineserver)
+}
+
+# start_windows_program <folder>: quorvel.exe of that folder started there under Wine, as an
+# office starts it. Sets $app, $qpid and, once its console is mapped, $console and $menubar.
+start_windows_program() {
+    app=$1
+    (cd "$app" && exec wine quorvel.exe) >>"$run/quorvel.log" 2>&1 </dev/null &
+    pid[quorvel]=$!
+    started+=(quorvel)
+    qpid=$!
+    # Wine's first start in a new world takes its time.
+    await_console 30000
+}
+
+# What the program put on the clipboard, as the X clipboard has it from Wine.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }

@@ -354,6 +354,12 @@ build_quorvel() {
         -DCMAKE_PROJECT_Quorvel_INCLUDE="$here/project-version.cmake"
     cmake --build "$build"
     [[ -e $build/quorvel-version.txt ]]
+    # Each test runs where it was built with what the package carries beside quorvel.exe,
+    # and the offscreen platform.
+    local folder
+    for folder in $(find "$build" -name 'tst_*.exe' -printf '%h\n' | sort -u); do
+        bash "$here/deploy.sh" "$folder" "$cache" --offscreen "$folder"/tst_*.exe
+    done
 }
 
 # The portable folder, zipped, and the installer made from the same folder.

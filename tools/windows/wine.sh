@@ -3,7 +3,8 @@
 #
 #   source tools/windows/wine.sh
 #   trap wine_stop EXIT          # or call wine_stop from the script's own EXIT trap
-#   wine_start                   # prefix made, wineserver running (pid in WINE_SERVER_PID)
+#   wine_start [folder]          # prefix made (in a new folder under that one, default /tmp),
+#                                # wineserver running (pid in WINE_SERVER_PID)
 #   wine_setenv QT_QPA_PLATFORM offscreen
 #   wine "$(wine_path build-windows/tests)"\\tst_ticketfield.exe
 #   wine_stop                    # wineserver stopped by its pid, the temporary folder removed
@@ -25,7 +26,7 @@ wine_setenv() {
 }
 
 wine_start() {
-    WINE_WORLD=$(mktemp -d /tmp/quorvel-wine.XXXXXX)
+    WINE_WORLD=$(mktemp -d "${1:-/tmp}/quorvel-wine.XXXXXX")
     export WINEPREFIX=$WINE_WORLD/prefix
     export HOME=$WINE_WORLD/home
     export XDG_CACHE_HOME=$WINE_WORLD/cache

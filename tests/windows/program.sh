@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The Windows package as an office uses it: the portable zip unpacked into a folder of its own,
+# quorvel.exe started there under Wine on a real X server (Xvfb with openbox, the Brazilian
+# keyboard layout) and a private PulseAudio whose null sink is recorded, driven with real key
+# presses and clicks through xdotool.
+#
+#   bash tests/windows/program.sh <cross build folder> <dist folder> <folder for screenshots>
+set -uo pipefail
+
+if (($# != 3)); then
+    echo "usage: $0 <cross build folder> <dist folder> <artifact folder>" >&2
+    exit 2
+fi
+cross=$(readlink -f -- "$1")
+dist=$(readlink -f -- "$2")
+mkdir -p -- "$3" && out=$(cd -- "$3" && pwd)
+source "$(dirname "$0")/../e2e/lib.sh"
+
+require Xvfb openbox setxkbmap xdotool xprop xwininfo xclip import pulseaudio pactl parec sox od awk unzip wine wrestool
+version=$(sed -n 's/^QUORVEL_PACKAGE_VERSION=//p' "$cross/quorvel-version.txt")
+zip=$dist/Quorvel-$version-windows-x64.zip
+[[ -n $version && -f $zip ]] || die "the portable zip of the build's version is in $dist" "version '$version'"
+
+# =============================================================================================
+# The package
+
+unzip -q "$zip" -d "$run/office" || die "the zip unpacks"
+app=$run/office/Quorvel
+exe=$app/quorvel.exe
+check "the zip holds the Quorvel folder with quorvel.exe" test -f "$exe"
+x86_64-w64-mingw32-objdump -p "$exe" >"$run/objdump.txt"
+subsystem() { grep -Eq '^Subsystem\s+0*2\s' "$run/objdump.txt"; }
+check "quorvel.exe is a window program (subsystem 2: no console window beside it)" subsystem
+wrestool -l "$exe" >"$run/resources.txt"
+resource() { grep -q -- "$1" "$run/resources.txt"; }
+check "quorvel.exe carries its version record" resource '--type=16 '
+check "quorvel.exe carries the bell as icon group 1, the one Windows shows" resource '--type=14 --name=1 '
+check "the package carries no voice engine: the chimes alone" test ! -e "$app/espeak-ng.dll"
+
+# =============================================================================================
+# The servers. The layout is chosen before Wine starts, as on an office PC, so that Wine reads
+# it once.
+
+start_xvfb
+start_pulseaudio windows
+start_openbox
+setxkbmap -layout br || die "the Brazilian layout is loaded"
+# xdotool reads the text it types in the locale's encoding: UTF-8, as a Brazilian desktop's.
+export LC_ALL=C.UTF-8
+start_wine
+record windows
+
+start_windows_program "$app" || die "the console window is mapped" "no window titled '$QUORVEL_TITLE'"
+pass "the console window is mapped, titled exactly \"$QUORVEL_TITLE\""
+check "the console stays on top: _NET_WM_STATE carries _NET_WM_STATE_ABOVE" poll 5000 above "$console"
+check "the console has the keyboard" poll 5000 active_is "$console"
+
+# The null sink reaches the recording only some time after the recorder connects.
+poll 8000 recorded_past $((record_rate * 6 / 10)) || die "the recording of the null sink flows"
+
+# =============================================================================================
+# Two calls typed back to back: the console keeps the keyboard while the panel first appears.
+
+day=$(date +%Y%m%d)
+k42=$(recorded)
+xdotool key 4 2 Return 4 3 Return
+check "4, 2, Enter maps the panel window" poll 10000 find_window Quorvel normal
+panel=$found
+both_logged() {
+    why="log: $(log_tickets)"
+    [[ $(log_tickets) == "42 43" ]]
+}
+check "4, 2, Enter, 4, 3, Enter typed right after log 42, then 43" poll 5000 both_logged
+log_lines_exact() {
+    local file=$app/QUORVEL_LOG_$day.TXT
+    why="files: $(cd "$app" && ls QUORVEL_LOG_*.TXT 2>/dev/null); first line: $(head -n 1 "$file" 2>/dev/null | od -c | head -n 1)"
+    [[ -f $file ]] || file=$app/QUORVEL_LOG_$(date +%Y%m%d).TXT # the day may turn meanwhile
+    (($(grep -c '' "$file") == 2)) &&
+        (($(grep -cE $'^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\|4[23]\r$' "$file") == 2))
+}
+check "QUORVEL_LOG_<today>.TXT beside quorvel.exe has hh:mm:ss|42 and hh:mm:ss|43, each ending in CR LF" log_lines_exact
+check "the console still has the keyboard" active_is "$console"
+call_chime() {
+    poll 3000 sound_after "$k42" || {
+        why="no sound within 3 s of the keys"
+        return 1
+    }
+    local peak
+    poll 3000 recorded_past $((struck + record_rate))
+    peak=$(loudness "$struck" $((struck + record_rate)) | awk '$2 > max { max = $2 } END { print max + 0 }')
+    why="struck $(as_seconds $((struck - k42))) s after the keys, loudest 50 ms at $peak RMS"
+    note=$why
+    holds "$peak > 1000"
+}
+check "the recording holds the call chime" call_chime
+
+# Both windows as the attendant sees them, the console below the panel, for the documentation.
+both_windows() {
+    xdotool windowmove "$console" 593 860
+    poll 2000 eval 'geometry "$(frame_of "$console")" && ((gy > 830))' || return 1
+    shot root "$run/screen.png" || return 1
+    geometry "$(frame_of "$panel")"
+    local top=$gy
+    geometry "$(frame_of "$console")"
+    convert "$run/screen.png" -crop "1040x$((gy + gh - top + 20))+440+$((top - 20))" +repage "$out/windows-console.png"
+}
+check "both windows pictured (windows-console.png)" both_windows
+
+# =============================================================================================
+# A right click on the number field: the message, which Ctrl+C copies as Windows' boxes do.
+
+xdotool mousemove --window "$console" 364 $((menubar + 40)) click 3
+right_click_message() {
+    poll 5000 find_window Quorvel dialog || {
+        why="no dialog titled 'Quorvel' mapped"
+        return 1
+    }
+    local message=$found
+    shot "$(frame_of "$message")" "$out/windows-message.png"
+    poll 2000 active_is "$message"
+    xdotool key ctrl+c
+    poll 2000 eval '[[ $(clipboard) == *"Recurso não permitido!"* ]]'
+    why="clipboard: $(clipboard | tr '\r\n' '  ')"
+    xdotool key Escape
+    poll 3000 gone "$message" && [[ $(clipboard) == *"Recurso não permitido!"* ]]
+}
+check "a right click on the number field says \"Recurso não permitido!\" in a box titled \"Quorvel\"" right_click_message
+
+# =============================================================================================
+# The client's name typed on the Brazilian layout: Ç arrives as Ç.
+
+focus_console
+xdotool key F11
+typed_name() {
+    poll 5000 find_window Quorvel dialog || {
+        why="no input box"
+        return 1
+    }
+    local box=$found
+    poll 2000 active_is "$box"
+    xdotool type --delay 50 "GONÇALVES"
+    xdotool key ctrl+a ctrl+c
+    poll 2000 eval '[[ $(clipboard) == GONÇALVES ]]'
+    why="the input box holds \"$(clipboard)\""
+    xdotool key Escape
+    poll 3000 gone "$box" && [[ $(clipboard) == GONÇALVES ]]
+}
+check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" typed_name
+
+# =============================================================================================
+# Closing the console ends the program
+
+check "closing the console with its close button ends the program with status 0" close_console_checked
