@@ -25,7 +25,6 @@ enum class Kind {
 };
 
 namespace colour {
-using panel::colour::black;
 using panel::colour::red;
 using panel::colour::white;
 // The mark of a screen out of touch with its room: seen by whoever looks for it, not by the public.
@@ -54,7 +53,7 @@ inline const std::array<ControlDef, 18> controlTable{{
     {&RoomPanel::client,          "lblCliente",    Kind::Label,          {  600, 6840, 9375,  600}, "",            26.25f,  colour::red,    colour::none,  false, Qt::AlignCenter},
     {&RoomPanel::logo,            "imgLogo",       Kind::StretchedImage, {  600,  240, 2295, 1935}, "",            0,       {},             colour::none,  false, {}},
     {&RoomPanel::brand,           "Image1",        Kind::Image,          {12240, 6840, 2235,  585}, "",            0,       {},             colour::none,  false, {}},
-    {&RoomPanel::previousHeading, "lblAnteriores", Kind::Label,          {10560,  120, 3855,  615}, "Anteriores",  27.75f,  colour::black,  colour::none,  false, Qt::AlignCenter},
+    {&RoomPanel::previousHeading, "lblAnteriores", Kind::Label,          {10560,  120, 3855,  615}, "Anteriores",  27.75f,  style::navy,    colour::none,  false, Qt::AlignCenter},
     {&RoomPanel::counter4,        "lblGuiche4",    Kind::Label,          {10560, 6360, 3855,  420}, "",            15.75f,  style::amber,   style::navy,   true,  Qt::AlignCenter},
     {&RoomPanel::ticket4,         "txtSenha4",     Kind::LargeText,      {10560, 5385, 3855,  975}, "",            40.5f,   style::amber,   style::navy,   true,  Qt::AlignCenter},
     {&RoomPanel::counter3,        "lblGuiche3",    Kind::Label,          {10560, 4845, 3855,  420}, "",            15.75f,  style::amber,   style::navy,   true,  Qt::AlignCenter},
@@ -63,7 +62,7 @@ inline const std::array<ControlDef, 18> controlTable{{
     {&RoomPanel::ticket2,         "txtSenha2",     Kind::LargeText,      {10560, 2355, 3855,  975}, "",            40.5f,   style::amber,   style::navy,   true,  Qt::AlignCenter},
     {&RoomPanel::counter1,        "lblGuiche1",    Kind::Label,          {10560, 1815, 3855,  420}, "",            15.75f,  style::amber,   style::navy,   true,  Qt::AlignCenter},
     {&RoomPanel::ticket1,         "txtSenha1",     Kind::LargeText,      {10560,  840, 3855,  975}, "",            40.5f,   style::amber,   style::navy,   true,  Qt::AlignCenter},
-    {&RoomPanel::heading,         "lblSenha",      Kind::LargeText,      { 2880,  240, 7095, 1935}, "SENHA",       80.25f,  colour::black,  colour::none,  false, Qt::AlignRight | Qt::AlignVCenter},
+    {&RoomPanel::heading,         "lblSenha",      Kind::LargeText,      { 2880,  240, 7095, 1935}, "SENHA",       80.25f,  style::navy,    colour::none,  false, Qt::AlignRight | Qt::AlignVCenter},
     {&RoomPanel::counter,         "lblGuiche",     Kind::LargeText,      {  600, 5655, 9375, 1080}, "",            48.0f,   style::amber,   style::navy,   true,  Qt::AlignCenter},
     {&RoomPanel::ticket,          "txtSenha",      Kind::LargeText,      {  600, 2280, 9375, 3375}, "",            160.5f,  style::amber,   style::navy,   true,  Qt::AlignCenter},
 }};

@@ -93,6 +93,9 @@ void RoomPanelTest::windowDefinition()
     QVERIFY(panel.ticket->font().pointSizeF() > 3 * panel.ticket1->font().pointSizeF());
     QVERIFY(panel.notice->isHidden());
     QCOMPARE(panel.previousHeading->text(), QStringLiteral("Anteriores"));
+    // The headings in navy, as on the counter's panel.
+    for (const QLabel *heading : {panel.heading, panel.previousHeading})
+        QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(0, 51, 102));
 }
 
 void RoomPanelTest::callsWithTheirCounters_data()
