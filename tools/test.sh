@@ -9,6 +9,6 @@ chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure
 
 # The unit tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: any
-# memory error, leak or undefined behaviour fails them.
-bash tools/build.sh build-asan -DQUORVEL_SANITIZE=ON
+# memory error, leak or undefined behaviour fails them. The benchmarks are not run there.
+bash tools/build.sh build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
 ctest --test-dir build-asan --output-on-failure -L unit
