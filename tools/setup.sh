@@ -31,16 +31,16 @@ declare -A groups=(
     # The MinGW-w64 cross compilers (posix threads), Wine to run what they make, the tools to
     # fetch and build Debian's sources of Qt, espeak-ng, OpenSSL and mosquitto, the host Qt
     # tools the cross Qt runs at build time, NSIS and zip for the packages, icoutils for the
-    # executable's icon; GStreamer's base plugins for Wine's audio conversion; espeak-ng's
-    # declarations for when its Windows library cannot be built; unzip and xclip for the tests,
-    # which unpack the portable zip and read what the program copies to the clipboard.
+    # executable's icon; GStreamer's base plugins for Wine's audio conversion; unzip and xclip
+    # for the tests, which unpack the portable zip and read what the program copies to the
+    # clipboard.
     [windows]="
         mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
         wine wine64
         cmake ninja-build make perl pkg-config dpkg-dev xz-utils autoconf automake libtool
         qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-shader-baker
         nsis zip icoutils
-        gstreamer1.0-plugins-base fonts-liberation libespeak-ng-dev
+        gstreamer1.0-plugins-base fonts-liberation
         unzip xclip
     "
     # The broker and its tools, for the room's tests and for an office's server.

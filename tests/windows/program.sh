@@ -35,7 +35,24 @@ wrestool -l "$exe" >"$run/resources.txt"
 resource() { grep -q -- "$1" "$run/resources.txt"; }
 check "quorvel.exe carries its version record" resource '--type=16 '
 check "quorvel.exe carries the bell as icon group 1, the one Windows shows" resource '--type=14 --name=1 '
-check "the package carries no voice engine: the chimes alone" test ! -e "$app/espeak-ng.dll"
+# The voice engine with the pt-BR voice's data and nothing more, which keeps the package small.
+voice_files=(espeak-ng-data/intonations espeak-ng-data/lang/roa/pt-BR espeak-ng-data/phondata
+             espeak-ng-data/phonindex espeak-ng-data/phontab espeak-ng-data/pt_dict espeak-ng.dll)
+voice_engine() {
+    local listed
+    listed=$( (cd "$app" && find espeak-ng.dll espeak-ng-data -type f 2>/dev/null) | LC_ALL=C sort | tr '\n' ' ')
+    why="found: ${listed:-nothing}"
+    [[ $listed == "${voice_files[*]} " ]] || return 1
+    x86_64-w64-mingw32-objdump -p "$app/espeak-ng.dll" >"$run/espeak-objdump.txt"
+    local name
+    for name in espeak_Initialize espeak_SetVoiceByName espeak_SetSynthCallback espeak_SetParameter espeak_Synth; do
+        grep -qE "\] $name\$" "$run/espeak-objdump.txt" || {
+            why="espeak-ng.dll does not export $name"
+            return 1
+        }
+    done
+}
+check "espeak-ng.dll (with the functions Quorvel calls) and its pt-BR data alone are beside quorvel.exe" voice_engine
 
 # =============================================================================================
 # The servers. The layout is chosen before Wine starts, as on an office PC, so that Wine reads
@@ -146,6 +163,48 @@ typed_name() {
     poll 3000 gone "$box" && [[ $(clipboard) == GONÇALVES ]]
 }
 check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" typed_name
+
+# =============================================================================================
+# The voice: Configurações > Voz > Sim walked with the keyboard as on Windows (Alt, then the
+# arrows: the fourth item of the third menu, then the first), then a call says "Senha quarenta
+# e cinco" after its chime. Chime 101 lasts 2.67 s; the speech follows a 0.15 s pause and lasts
+# about 1.7 s: the sound goes on well past the chime's end, as loud again as the chime.
+
+focus_console
+xdotool key alt
+xdotool key Right Right Down Down Down Down Right Return
+focus_console
+# The field still holds 43, no longer selected since the menus had the keyboard: overwritten.
+xdotool key Home shift+End
+xdotool type 45
+k45=$(recorded)
+xdotool key Return
+# The RMS (of full scale) of the audible part of the recording from sample $1, $2 samples
+# long: its quiet ends trimmed.
+audible_rms() {
+    sox "${record_format[@]}" "$recording" -n trim "${1}s" "${2}s" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse stat 2>&1 |
+        awk '/^RMS +amplitude/ { print $3 }'
+}
+voice_after_chime() {
+    poll 3000 sound_after "$k45" || {
+        why="no sound within 3 s of the Enter"
+        return 1
+    }
+    local start=$struck chime speech
+    poll 10000 sound_end "$start" || {
+        why="the sound had not ended 10 s later"
+        return 1
+    }
+    chime=$(audible_rms "$start" $((record_rate * 267 / 100)))
+    speech=$(audible_rms $((start + record_rate * 28 / 10)) $((ended - start - record_rate * 28 / 10)))
+    why="the sound lasts $(as_seconds $((ended - start))) s; chime RMS $chime, after it RMS ${speech:-none}"
+    [[ -n $speech ]] && why+=" ($(calc "20 * log($speech / $chime) / log(10)") dB)"
+    note=$why
+    ((ended - start > record_rate * 38 / 10 && ended - start < record_rate * 55 / 10)) &&
+        holds "$speech > 0.05 && $speech / $chime > 0.794 && $speech / $chime < 1.259"
+}
+check "with Configurações > Voz > Sim, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime
+check "45 is logged" poll 3000 log_has 45
 
 # =============================================================================================
 # Closing the console ends the program

@@ -46,12 +46,14 @@ main() {
         stamped "fonte-$package" "Baixando o código-fonte do Debian: $package" "debian-source $package" \
             fetch_source "$package"
     done
-    # The voice is optional at run time: without its source (or its build), Quorvel ships
-    # with the chimes alone. The archive this project reaches serves espeak-ng's .dsc and
-    # Debian changes but answers 404 for its orig tarball, so build_espeak_ng has not yet
-    # been run to the end here.
-    QUORVEL_OPTIONAL=1 stamped fonte-espeak-ng "Baixando o código-fonte do Debian: espeak-ng" \
-        "debian-source espeak-ng" fetch_source espeak-ng
+    # Bookworm's espeak-ng cannot be had whole from the archive this project reaches (its
+    # orig tarball answers 404), so a later Debian release's is taken when it must be: the
+    # functions Quorvel calls are the same in both. Built first: it takes a minute, and a
+    # failure shows before Qt's half hour rather than after it.
+    stamped fonte-espeak-ng "Baixando o código-fonte do Debian: espeak-ng" \
+        "debian-source espeak-ng ${espeak_fallback_suites[*]} sha256" fetch_source espeak-ng "${espeak_fallback_suites[@]}"
+    stamped espeak-ng "Compilando a biblioteca espeak-ng e a voz pt-BR" \
+        "espeak-ng $(source_version espeak-ng) $toolchain_key ${espeak_options[*]} native-data pt-br" build_espeak_ng
 
     qtbase_key="qtbase $(source_version qt6-base) $toolchain_key ${qtbase_options[*]}"
     stamped qtbase "Compilando o Qt base (demora: 20 a 30 minutos em 2 núcleos)" "$qtbase_key" build_qtbase
@@ -60,18 +62,6 @@ main() {
     multimedia_key="$shadertools_key | multimedia $(source_version qt6-multimedia) ${multimedia_options[*]} mfplat-fix"
     stamped qtmultimedia "Compilando o Qt Multimedia" "$multimedia_key" build_qtmultimedia
 
-    if [[ -e $cache/stamps/fonte-espeak-ng ]]; then
-        QUORVEL_OPTIONAL=1 stamped espeak-ng "Compilando a biblioteca espeak-ng e a voz pt-BR" \
-            "espeak-ng $(source_version espeak-ng) $toolchain_key" build_espeak_ng
-    fi
-    [[ -e $cache/stamps/espeak-ng ]] || rm -rf "$cache/espeak-ng"
-    if [[ ! -e $cache/espeak-ng/bin ]]; then
-        say "AVISO: sem a biblioteca espeak-ng o pacote sai sem voz (só os sons de chamada)."
-        # Quorvel still compiles against the engine's declarations (it loads the library at
-        # run time): those of Debian's libespeak-ng-dev, made from the same source package.
-        mkdir -p "$cache/espeak-ng/include"
-        cp -r /usr/include/espeak-ng "$cache/espeak-ng/include/"
-    fi
     openssl_key="openssl $(source_version openssl) $toolchain_key ${openssl_options[*]}"
     stamped openssl "Compilando o OpenSSL" "$openssl_key" build_openssl
     stamped mosquitto "Compilando a biblioteca libmosquitto (MQTT com TLS)" \
@@ -95,28 +85,20 @@ elapsed() {
 }
 
 # Runs one step in a subshell with its output in a log, printing its title and how long it
-# took. A failed step shows the end of its log and ends the build, unless it is optional
-# (QUORVEL_OPTIONAL=1), which only warns and sets step_failed.
+# took. A failed step shows the end of its log and ends the build.
 #
 # Neither this nor stamped may be called as part of a condition (if, ||, &&): bash would
 # then ignore set -e inside the step, and a failed command would not stop it.
-step_failed=
 timed() {
     local name=$1 title=$2
     shift 2
     say "==> $title..."
     local start=$SECONDS log=$cache/logs/$name.log status
-    step_failed=
     set +e
     (set -e; "$@") >"$log" 2>&1
     status=$?
     set -e
     if ((status != 0)); then
-        if [[ ${QUORVEL_OPTIONAL:-} == 1 ]]; then
-            say "    AVISO: $title falhou (registro: $log); seguindo sem isso."
-            step_failed=1
-            return 0
-        fi
         say "ERRO: $title falhou depois de $(elapsed $((SECONDS - start))). Últimas linhas de $log:" >&2
         tail -n 40 "$log" >&2
         exit "$status"
@@ -135,7 +117,6 @@ stamped() {
     fi
     rm -f "$stamp"
     timed "$name" "$title" "$@"
-    [[ -z $step_failed ]] || return 0
     printf '%s\n%s\n' "$key" "$(date -u '+%Y-%m-%d %H:%M:%S UTC')" >"$stamp"
 }
 
@@ -153,27 +134,67 @@ install_packages() {
     bash "$root/tools/setup.sh" windows
 }
 
-# Unpacks a Debian source package (with Debian's patches) into <cache>/src/<package>. When
-# the newest version cannot be downloaded whole, older ones that the archive lists are tried.
+# Unpacks a Debian source package (with Debian's patches) into <cache>/src/<package>, once
+# its files match the SHA256 sums of its .dsc. The newest version of the system's release that
+# can be downloaded whole is taken; when none can, the newest of each suite named after the
+# package, in turn.
 fetch_source() {
     local package=$1
-    local dest=$cache/src/$package
-    rm -rf "$dest" "$dest.download"
-    mkdir -p "$dest.download"
-    local versions version ok=
-    versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -urV)
-    [[ -n $versions ]] || { say "nenhuma versão de $package nas fontes deb-src"; return 1; }
-    for version in $versions; do
-        if (cd "$dest.download" && apt-get source -q "$package=$version"); then
-            ok=$version
-            break
-        fi
-        find "$dest.download" -mindepth 1 -delete
+    shift
+    local dest=$cache/src/$package download=$cache/src/$package.download
+    rm -rf "$dest" "$download"
+    mkdir -p "$download"
+    local suite versions version ok=
+    for suite in "" "$@"; do
+        [[ -z $suite ]] || add_suite "$suite"
+        versions=$(apt_of "$suite" apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -urV) || true
+        [[ -n $versions ]] || say "nenhuma versão de $package nas fontes deb-src ${suite:-do sistema}"
+        for version in $versions; do
+            if (cd "$download" && apt_of "$suite" apt-get source -q --download-only "$package=$version"); then
+                ok=$version
+                break 2
+            fi
+            find "$download" -mindepth 1 -delete
+        done
     done
     [[ -n $ok ]] || { say "não foi possível baixar o código-fonte de $package"; return 1; }
-    mv "$(find "$dest.download" -mindepth 1 -maxdepth 1 -type d)" "$dest"
+    local dsc
+    dsc=$(cd "$download" && ls -- *.dsc)
+    awk '/^Checksums-Sha256:/ { on = 1; next } on && /^ / { print $1 "  " $3; next } { on = 0 }' \
+        "$download/$dsc" >"$download/SHA256SUMS"
+    [[ -s $download/SHA256SUMS ]] || { say "$dsc não traz somas SHA256"; return 1; }
+    (cd "$download" && sha256sum --strict -c SHA256SUMS)
+    dpkg-source -x --no-copy "$download/$dsc" "$dest"
     printf '%s\n' "$ok" >"$dest/.debian-version"
-    rm -rf "$dest.download"
+    rm -rf "$download"
+}
+
+# apt-get or apt-cache ($2...) over the deb-src of suite $1 alone (none: the system's own),
+# whose lists add_suite keeps in the cache: the system's apt never sees them, so no other
+# package's source can come from there.
+apt_of() {
+    local suite=$1
+    shift
+    if [[ -z $suite ]]; then
+        "$@"
+        return
+    fi
+    local dir=$cache/apt/$suite
+    "$1" -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts="$dir/sources.list.d" \
+        -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" "${@:2}"
+}
+
+# The suite's sources from the mirror of the system's own release, signed by the same keys.
+add_suite() {
+    local suite=$1 dir=$cache/apt/$1 codename mirror
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Sources' "Codename: $codename" | head -n 1)
+    [[ -n $mirror ]] || { say "nenhum espelho deb-src de $codename"; return 1; }
+    rm -rf "$dir"
+    mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
+    printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n' "$mirror" "$suite" \
+        >"$dir/sources.list"
+    apt_of "$suite" apt-get update -q
 }
 
 source_version() { cat "$cache/src/$1/.debian-version" 2>/dev/null || echo none; }
@@ -266,35 +287,83 @@ build_qtmultimedia() {
     [[ -e $cache/qt/plugins/multimedia/windowsmediaplugin.dll ]]
 }
 
+# Debian 13's espeak-ng (1.52) when bookworm's cannot be downloaded.
+espeak_fallback_suites=(trixie)
+
+# Quorvel has the engine synthesize in memory, synchronously, into a callback: no sound
+# output (pcaudiolib), no thread of its own (async), no other synthesizers or speed-up (klatt,
+# speechplayer, mbrola, sonic), none of the large extra dictionaries. Each one left out is
+# also less to compile.
+espeak_options=(
+    --without-pcaudiolib --without-async
+    --without-klatt --without-speechplayer --without-mbrola --without-sonic
+    --without-extdict-ru --without-extdict-cmn --without-extdict-yue
+    --disable-dependency-tracking
+)
+# What platform/speech.cpp looks up in the library.
+espeak_functions=(espeak_Initialize espeak_SetVoiceByName espeak_SetSynthCallback espeak_SetParameter espeak_Synth)
+
 build_espeak_ng() {
     local src=$cache/src/espeak-ng work=$cache/build/espeak-ng prefix=$cache/espeak-ng
     rm -rf "$work" "$prefix"
     mkdir -p "$work"
-    local common=(--without-async --without-mbrola --without-sonic --without-pcaudiolib
-                  --without-speechplayer --disable-dependency-tracking)
-
-    # The voice data is made by running espeak-ng itself, so it is compiled by a native build
-    # of the same source; the files are the same on Windows (both little-endian).
     cp -a "$src" "$work/native"
-    (cd "$work/native" && ./autogen.sh && ./configure "${common[@]}" && make -j"$(nproc)" src/espeak-ng \
-        && make pt)
+    (cd "$work/native" && ./autogen.sh)
+    # Its makefiles find the data's sources and a header of their own only in the source
+    # folder: each build gets a copy.
+    cp -a "$work/native" "$work/cross"
 
-    cp -a "$src" "$work/cross"
-    # libtool makes a Windows DLL only for a library that declares it has no undefined symbols.
-    (cd "$work/cross" && ./autogen.sh \
-        && ./configure --host=$triplet --prefix="$prefix" "${common[@]}" \
-            CC=$triplet-gcc-posix CXX=$triplet-g++-posix \
-        && make -j"$(nproc)" src/libespeak-ng.la LDFLAGS=-no-undefined)
+    # The voice data is made by running espeak-ng itself, so a native build of the same
+    # source compiles it (the files are the same on Windows: both little-endian). It runs
+    # once: a static program, lightly optimised, is the quickest to build; the DLL, stripped in
+    # the package, gets no debugging information either. The two builds run side by side,
+    # since their configure scripts, half the time here, keep one core each.
+    (
+        cd "$work/native"
+        ./configure "${espeak_options[@]}" --disable-shared CFLAGS=-O1
+        make -j"$(nproc)" src/espeak-ng
+        # The phoneme tables, the intonations and the Portuguese dictionary.
+        make pt
+    ) >"$work/native.log" 2>&1 &
+    local native=$!
+    (
+        cd "$work/cross"
+        ./configure --host=$triplet "${espeak_options[@]}" --disable-static \
+            CC=$triplet-gcc-posix CXX=$triplet-g++-posix CFLAGS=-O2
+        # libtool makes a Windows DLL only of a library that declares no undefined symbols.
+        make -j"$(nproc)" src/libespeak-ng.la LDFLAGS=-no-undefined
+    ) >"$work/cross.log" 2>&1 &
+    local cross=$!
+    local failed=()
+    wait "$native" || failed+=(native)
+    wait "$cross" || failed+=(cross)
+    cat "$work/native.log" "$work/cross.log"
+    if ((${#failed[@]})); then
+        say "falhou: ${failed[*]}; fim do registro:"
+        tail -n 30 "$work/${failed[0]}.log"
+        return 1
+    fi
+
+    local dll exports name
+    dll=$(ls "$work"/cross/src/.libs/libespeak-ng-*.dll)
+    exports=$($triplet-objdump -p "$dll")
+    for name in "${espeak_functions[@]}"; do
+        grep -qE "\] $name\$" <<<"$exports" || { say "$(basename "$dll") não exporta $name"; return 1; }
+    done
     mkdir -p "$prefix/bin" "$prefix/include/espeak-ng"
-    cp "$work/cross"/src/.libs/libespeak-ng-*.dll "$prefix/bin/"
+    cp "$dll" "$prefix/bin/"
     cp "$src"/src/include/espeak-ng/*.h "$prefix/include/espeak-ng/"
 
-    # What the pt-BR voice needs: the phoneme tables, the Portuguese dictionary, the language
-    # and voice definitions.
+    # Only what the pt-BR voice reads: the phoneme tables, the intonations, the Portuguese
+    # dictionary and the voice's definition (the other languages' take 1.5 MB more).
     local data=$prefix/share/espeak-ng-data from=$work/native/espeak-ng-data
-    mkdir -p "$data"
-    cp "$from"/{phondata,phonindex,phontab,intonations,pt_dict} "$data/"
-    cp -r "$from/lang" "$from/voices" "$data/"
+    mkdir -p "$data/lang/roa"
+    cp "$from"/{phontab,phonindex,phondata,intonations,pt_dict} "$data/"
+    cp "$from/lang/roa/pt-BR" "$data/lang/roa/"
+    # Those files alone say a call, at Quorvel's pace: more than a second of speech.
+    "$work/native/src/espeak-ng" --path="$prefix/share" -v pt-br -s 140 -w "$work/senha.wav" "Senha quarenta e cinco"
+    (($(stat -c %s "$work/senha.wav") > 44100))
+    rm -rf "$work"
 }
 
 openssl_options=(shared no-tests --libdir=lib)
@@ -410,7 +479,9 @@ copy_licences() {
     cp "$src/openssl/LICENSE.txt" "$dest/OpenSSL-Apache-2.0.txt"
     cp "$src/mosquitto/epl-v20" "$dest/mosquitto-EPL-2.0.txt"
     cp "$src/mosquitto/edl-v10" "$dest/mosquitto-EDL-1.0.txt"
-    [[ -e $src/espeak-ng/COPYING ]] && cp "$src/espeak-ng/COPYING" "$dest/espeak-ng-GPL-3.0.txt"
+    cp "$src/espeak-ng/COPYING" "$dest/espeak-ng-GPL-3.0.txt"
+    # Its character tables come from Unicode's data, under Unicode's licence.
+    cp "$src/espeak-ng/COPYING.UCD" "$dest/espeak-ng-Unicode-data.txt"
     cp /usr/share/doc/gcc-mingw-w64-base/copyright "$dest/MinGW-w64-GCC.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$dest/MinGW-w64.txt"
     local file

@@ -51,15 +51,15 @@ done
 
 # Loaded by name at run time, never imported: the voice (Quorvel asks Windows for
 # "espeak-ng.dll") and the MQTT client with its TLS libraries.
-for dll in "$cache"/espeak-ng/bin/libespeak-ng-*.dll; do
-    [[ -e $dll ]] || continue
-    cp "$dll" "$dest/espeak-ng.dll"
-    queue+=("$dest/espeak-ng.dll")
-done
-if [[ -d $cache/espeak-ng/share/espeak-ng-data ]]; then
-    rm -rf "$dest/espeak-ng-data"
-    cp -r "$cache/espeak-ng/share/espeak-ng-data" "$dest/espeak-ng-data"
+engine=("$cache"/espeak-ng/bin/libespeak-ng-*.dll)
+if [[ ! -e ${engine[0]} || ! -d $cache/espeak-ng/share/espeak-ng-data ]]; then
+    echo "A voz (espeak-ng e espeak-ng-data) não está em $cache: rode tools/windows/build.sh" >&2
+    exit 1
 fi
+cp "${engine[0]}" "$dest/espeak-ng.dll"
+queue+=("$dest/espeak-ng.dll")
+rm -rf "$dest/espeak-ng-data"
+cp -r "$cache/espeak-ng/share/espeak-ng-data" "$dest/espeak-ng-data"
 if [[ -e $cache/mosquitto/bin/libmosquitto.dll ]]; then
     cp "$cache/mosquitto/bin/libmosquitto.dll" "$dest/"
     queue+=("$dest/libmosquitto.dll")
