@@ -196,10 +196,11 @@ find_window() {
 no_window() { ! find_window "$@"; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 gone() { ! viewable "$1"; }
-# The program's pop-up (override-redirect) windows on show: menus, context menus.
+# The program's pop-up (override-redirect) windows on show: menus, context menus. Its window
+# class is quorvel, or quorvel.exe under Wine.
 popups() {
     local id
-    for id in $(xdotool search --onlyvisible --class '^quorvel$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --class "^${1:-quorvel}\$" 2>/dev/null); do
         xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id"
     done
 }
@@ -479,3 +480,31 @@ start_windows_program() {
 
 # What the program put on the clipboard, as the X clipboard has it from Wine.
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+# ---------------------------------------------------------------------------------------------
+# The room's screen as pictured, full screen on the 1920 x 1080 Xvfb
+
+# A place of the screen from its window definition's twips (15015 x 7710):
+# "<width>x<height>+<x>+<y>", three pixels in from each side.
+full_hd() {
+    awk -v l="$1" -v t="$2" -v w="$3" -v h="$4" 'BEGIN {
+        fx = 1920 / 15015; fy = 1080 / 7710
+        printf "%dx%d+%d+%d", w * fx - 6, h * fy - 6, l * fx + 3, t * fy + 3 }'
+}
+current_box=$(full_hd 600 2280 9375 3375)         # the current call's ticket
+current_counter_box=$(full_hd 600 5655 9375 1080) # and its counter
+offline_dot=$(full_hd 120 7455 240 240)
+red='#FF0000'
+# The screen pictured into $1 with amber in the box $2.
+amber_in() { shot root "$1" && (($(count "$1" "$2" "$amber") > 500)); }
+# The screen's "sem conexão" mark, pictured into mark.png.
+marked() { shot root "$run/mark.png" && (($(count "$run/mark.png" "$offline_dot" "$red") > 20)); }
+unmarked() { ! marked; }
+
+# room_listen <topic filter>: what the room's screen user reads there, "<topic> <payload>" a
+# line, in $room_heard until the script ends.
+room_listen() {
+    room_heard=$run/room-heard.txt
+    launch mosquitto_sub "$room_heard" mosquitto_sub -h 127.0.0.1 -p "$broker_port" -V mqttv5 -q 1 \
+        -u painel -P "$(room_password painel)" -t "$1" -v
+}

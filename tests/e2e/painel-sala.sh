@@ -35,22 +35,8 @@ record sala
 start_room_broker Sala-Teste 20
 
 # ---------------------------------------------------------------------------------------------
-# The screen's places at 1920 x 1080, from the window definition's twips (15015 x 7710):
-# "<width>x<height>+<x>+<y>", three pixels in from each side.
-full_hd() {
-    awk -v l="$1" -v t="$2" -v w="$3" -v h="$4" 'BEGIN {
-        fx = 1920 / 15015; fy = 1080 / 7710
-        printf "%dx%d+%d+%d", w * fx - 6, h * fy - 6, l * fx + 3, t * fy + 3 }'
-}
-current_box=$(full_hd 600 2280 9375 3375)
+# The screen's places at 1920 x 1080 beside those of lib.sh
 fifth_box=$(full_hd 10560 5385 3855 975) # the fourth call before the current one
-offline_dot=$(full_hd 120 7455 240 240)
-red='#FF0000'
-shot_now() { shot root "$1"; }
-# The screen pictured into $1 with amber in the box $2.
-amber_in() { shot_now "$1" && (($(count "$1" "$2" "$amber") > 500)); }
-marked() { shot_now "$run/mark.png" && (($(count "$run/mark.png" "$offline_dot" "$red") > 20)); }
-unmarked() { ! marked; }
 
 # =============================================================================================
 # The room's screen
