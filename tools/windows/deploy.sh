@@ -49,8 +49,8 @@ for plugin in "${plugins[@]}"; do
     queue+=("$dest/$plugin")
 done
 
-# Loaded by name at run time, never imported: the voice (Quorvel asks Windows for
-# "espeak-ng.dll") and the MQTT client with its TLS libraries.
+# The voice is loaded by name at run time, never imported (Quorvel asks Windows for
+# "espeak-ng.dll"): the search below, which follows imports, would not find it.
 engine=("$cache"/espeak-ng/bin/libespeak-ng-*.dll)
 if [[ ! -e ${engine[0]} || ! -d $cache/espeak-ng/share/espeak-ng-data ]]; then
     echo "A voz (espeak-ng e espeak-ng-data) não está em $cache: rode tools/windows/build.sh" >&2
@@ -60,10 +60,6 @@ cp "${engine[0]}" "$dest/espeak-ng.dll"
 queue+=("$dest/espeak-ng.dll")
 rm -rf "$dest/espeak-ng-data"
 cp -r "$cache/espeak-ng/share/espeak-ng-data" "$dest/espeak-ng-data"
-if [[ -e $cache/mosquitto/bin/libmosquitto.dll ]]; then
-    cp "$cache/mosquitto/bin/libmosquitto.dll" "$dest/"
-    queue+=("$dest/libmosquitto.dll")
-fi
 
 declare -A seen=()
 find_dll() {
