@@ -3,20 +3,25 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quorvel {
 
 namespace {
 
-quint32 u32(const QByteArray &bytes, qsizetype at)
+// The little-endian integer at the given offset, read only where the bytes hold all of it.
+template<typename T>
+T little(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    if (at < 0 || at > bytes.size() - qsizetype(sizeof(T)))
+        return 0;
+    T value;
+    std::memcpy(&value, bytes.constData() + at, sizeof(T));
+    return qFromLittleEndian(value);
 }
 
-quint16 u16(const QByteArray &bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
+quint32 u32(const QByteArray &bytes, qsizetype at) { return little<quint32>(bytes, at); }
+quint16 u16(const QByteArray &bytes, qsizetype at) { return little<quint16>(bytes, at); }
 
 } // namespace
 
