@@ -491,6 +491,12 @@ full_hd() {
         fx = 1920 / 15015; fy = 1080 / 7710
         printf "%dx%d+%d+%d", w * fx - 6, h * fy - 6, l * fx + 3, t * fy + 3 }'
 }
+# The room's screen covers the whole 1920 x 1080 screen.
+room_screen_full() {
+    geometry "$room_panel"
+    why="${gw}x$gh at $gx,$gy"
+    [[ $gw == 1920 && $gh == 1080 && $gx == 0 && $gy == 0 ]]
+}
 current_box=$(full_hd 600 2280 9375 3375)         # the current call's ticket
 current_counter_box=$(full_hd 600 5655 9375 1080) # and its counter
 offline_dot=$(full_hd 120 7455 240 240)

@@ -44,12 +44,7 @@ fifth_box=$(full_hd 10560 5385 3855 975) # the fourth call before the current on
 start_room_panel "$run/painel" Sala-Teste || die "quorvel --painel-sala maps a window titled \"Quorvel - Painel da Sala\"" \
     "see painel-sala-program.log"
 pass "quorvel --painel-sala maps a window titled \"Quorvel - Painel da Sala\""
-full_screen() {
-    geometry "$room_panel"
-    why="${gw}x$gh at $gx,$gy"
-    [[ $gw == 1920 && $gh == 1080 && $gx == 0 && $gy == 0 ]]
-}
-check "the room's screen fills the only screen (1920 x 1080)" poll 5000 full_screen
+check "the room's screen fills the only screen (1920 x 1080)" poll 5000 room_screen_full
 check "connected to the room, it shows no \"sem conexão\" mark" poll 10000 unmarked
 
 flows() { (($(recorded) > record_rate * 6 / 10)); }

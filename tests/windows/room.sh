@@ -37,12 +37,7 @@ room_listen "quorvel/$room/guiche/1/#"
 start_room_panel "$run/painel" "$room" 0 || die "quorvel --painel-sala maps a window titled \"Quorvel - Painel da Sala\"" \
     "see room-program.log"
 pass "quorvel --painel-sala maps a window titled \"Quorvel - Painel da Sala\""
-full_screen() {
-    geometry "$room_panel"
-    why="${gw}x$gh at $gx,$gy"
-    [[ $gw == 1920 && $gh == 1080 && $gx == 0 && $gy == 0 ]]
-}
-check "the room's screen fills the screen" poll 5000 full_screen
+check "the room's screen fills the screen" poll 5000 room_screen_full
 check "the room's screen is connected: no \"sem conexão\" mark" poll 10000 unmarked
 
 # The picture to match is the screen's own, of the same call published as counter 1's console
