@@ -23,52 +23,20 @@ start_openbox
 
 
 # ---------------------------------------------------------------------------------------------
-# The recording: the null sink's monitor, 16-bit mono at 44100 Hz, for the whole run. Places in
-# it are sample numbers; the file's size at a moment gives that moment's place.
+# The recording, for the whole run (lib.sh), kept beside the screenshots.
 
-rate=44100
-win=2205 # 50 ms: the windows in which loudness is measured
-raw=(-t raw -r "$rate" -e signed -b 16 -c 1)
-rec=$run/rec.raw
-keep_recording() { [[ -s $rec ]] && sox "${raw[@]}" "$rec" "$out/e2e-recording.wav"; }
+record e2e
+keep_recording() { [[ -s $recording ]] && sox "${record_format[@]}" "$recording" "$out/e2e-recording.wav"; }
 on_exit=keep_recording
-launch parec "$rec" parec --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 -d e2e.monitor
 
-rec_pos() { echo $(($(stat -c %s "$rec") / 2)); }
-seconds() { awk -v n="$1" -v r="$rate" 'BEGIN { printf "%.2f", n / r }'; }
-
-# "<first sample> <RMS>" for each whole 50 ms window from sample $1 to the end of the recording.
-envelope() {
-    local from=$(($1 > 0 ? $1 : 0)) n
-    n=$((($(rec_pos) - from) / win))
-    ((n > 0)) || return 0
-    sox "${raw[@]}" "$rec" -t raw - trim "${from}s" "$((n * win))s" | od -An -v -td2 -w2 |
-        awk -v w="$win" -v from="$from" '{ s += $1 * $1 } NR % w == 0 { printf "%d %.1f\n", from + (NR / w - 1) * w, sqrt(s / w); s = 0 }'
-}
-
-# The window where a sound strikes after sample $1: loud, and half again as loud as the window
-# before it (a decaying chime never grows from one window to the next). Sets $strike.
-strike=""
-find_strike() {
-    strike=$(envelope $(($1 - win)) | awk 'NR == 1 { prev = $2; next } $2 > 300 && $2 > 1.5 * prev { print $1; exit } { prev = $2 }')
-    [[ -n $strike ]]
-}
-# The end of the sound from sample $1 on: just after its last audible window, once 300 ms of
-# digital silence (the null sink's own) follow. Sets $ending.
-ending=""
-find_end() {
-    ending=$(envelope "$1" | awk -v w="$win" '$2 > 1 { last = $1; quiet = 0; next } last && ++quiet == 6 { print last + w; exit }')
-    [[ -n $ending ]]
-}
 # The loudest window between samples $1 and $2.
-loudest() { envelope "$1" | awk -v to="$2" '$1 < to && $2 > max { max = $2 } END { print max + 0 }'; }
+loudest() { loudness "$1" | awk -v to="$2" '$1 < to && $2 > max { max = $2 } END { print max + 0 }'; }
 # RMS (of full scale) between samples $1 and $1 + $2 within the band $3 ("low-high" in Hz):
 # a steep band pass (20 Hz transitions) tells E5 (659 Hz) from C5 (523 Hz). Waits for the
 # recording to reach the end of the stretch.
-recorded_to() { (($(rec_pos) >= $1)); }
 band() {
-    poll 3000 recorded_to $(($1 + $2))
-    sox "${raw[@]}" "$rec" -n trim "${1}s" "${2}s" sinc -t 20 "$3" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+    poll 3000 recorded_past $(($1 + $2))
+    sox "${record_format[@]}" "$recording" -n trim "${1}s" "${2}s" sinc -t 20 "$3" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
 }
 c5=500-546
 e5=630-690
@@ -131,7 +99,7 @@ move_console_down() {
 # =============================================================================================
 # Start-up
 
-recording_flows() { (($(rec_pos) > rate * 6 / 10)); }
+recording_flows() { (($(recorded) > record_rate * 6 / 10)); }
 start_program "$run/app" || die "the console window is mapped" "no window titled '$QUORVEL_TITLE'; see e2e-program.log"
 pass "the console window is mapped, titled exactly \"$QUORVEL_TITLE\""
 
@@ -147,11 +115,11 @@ poll 8000 recording_flows || die "the recording of the null sink flows" "$(tail 
 # =============================================================================================
 # A call: 4, 2, Enter
 
-silent_before=$(loudest $(($(rec_pos) - rate / 2)) "$(rec_pos)")
+silent_before=$(loudest $(($(recorded) - record_rate / 2)) "$(recorded)")
 day=$(date +%Y%m%d)
 before=$(date +%H:%M:%S)
 xdotool key 4 2
-k42=$(rec_pos)
+k42=$(recorded)
 xdotool key Return
 poll 5000 find_window Quorvel normal || die "4, 2, Enter maps the panel window"
 panel=$found
@@ -191,29 +159,29 @@ log_one_line_42() {
 }
 check "the day's log has exactly one line, hh:mm:ss|42 CR LF, at the time of the call" poll 2000 log_one_line_42
 
-poll 1500 find_strike "$k42"
-o42=$strike
+poll 1500 sound_after "$k42"
+o42=$struck
 call_chime_starts() {
-    why="loudest before the call: $silent_before; sound from the key press: $( [[ -n $o42 ]] && seconds $((o42 - k42)) || echo none) s"
+    why="loudest before the call: $silent_before; sound from the key press: $( [[ -n $o42 ]] && as_seconds $((o42 - k42)) || echo none) s"
     note=$why
-    [[ -n $o42 ]] && holds "$silent_before <= 1" && ((o42 - k42 <= rate / 2))
+    [[ -n $o42 ]] && holds "$silent_before <= 1" && ((o42 - k42 <= record_rate / 2))
 }
 check "the call chime starts within 0.5 s of Enter, out of silence" call_chime_starts
 # The chime of a call: E5 (659 Hz) alone for its first 0.65 s, then C5 (523 Hz) rings; 2.67 s.
 is_call_chime() {
     [[ -n $1 ]] || return 1
     local a b c d
-    poll 5000 find_end "$1" || {
+    poll 5000 sound_end "$1" || {
         why="no end of the sound within 5 s"
         return 1
     }
-    a=$(band $(($1 + rate / 10)) $((rate * 4 / 10)) $e5)
-    b=$(band $(($1 + rate / 10)) $((rate * 4 / 10)) $c5)
-    c=$(band $(($1 + rate * 8 / 10)) $((rate * 4 / 10)) $c5)
-    d=$(band $(($1 + rate * 8 / 10)) $((rate * 4 / 10)) $e5)
-    why="E5/C5 at 0.1-0.5 s: $a/$b; C5/E5 at 0.8-1.2 s: $c/$d; length $([[ -n $ending ]] && seconds $((ending - $1))) s"
+    a=$(band $(($1 + record_rate / 10)) $((record_rate * 4 / 10)) $e5)
+    b=$(band $(($1 + record_rate / 10)) $((record_rate * 4 / 10)) $c5)
+    c=$(band $(($1 + record_rate * 8 / 10)) $((record_rate * 4 / 10)) $c5)
+    d=$(band $(($1 + record_rate * 8 / 10)) $((record_rate * 4 / 10)) $e5)
+    why="E5/C5 at 0.1-0.5 s: $a/$b; C5/E5 at 0.8-1.2 s: $c/$d; length $([[ -n $ended ]] && as_seconds $((ended - $1))) s"
     note=$why
-    [[ -n $ending ]] && holds "$a > 3 * $b && $c > 3 * $d" && ((ending - $1 > rate * 255 / 100 && ending - $1 < rate * 285 / 100))
+    [[ -n $ended ]] && holds "$a > 3 * $b && $c > 3 * $d" && ((ended - $1 > record_rate * 255 / 100 && ended - $1 < record_rate * 285 / 100))
 }
 check "the recording holds the call chime: E5 then C5, ringing 2.7 s" is_call_chime "$o42"
 
@@ -221,18 +189,18 @@ check "the recording holds the call chime: E5 then C5, ringing 2.7 s" is_call_ch
 # Alt+R: the repeat chime, and no new log line
 
 focus_console
-kR=$(rec_pos)
+kR=$(recorded)
 xdotool key alt+r
 repeat_chime() {
-    poll 1500 find_strike "$kR" || {
+    poll 1500 sound_after "$kR" || {
         why="no sound within 1.5 s"
         return 1
     }
-    poll 4000 find_end "$strike"
-    why="starts $(seconds $((strike - kR))) s after the key, lasts $([[ -n $ending ]] && seconds $((ending - strike))) s"
+    poll 4000 sound_end "$struck"
+    why="starts $(as_seconds $((struck - kR))) s after the key, lasts $([[ -n $ended ]] && as_seconds $((ended - struck))) s"
     note=$why
     # The repeat chime lasts 1.28 s; the call chime 2.67 s.
-    ((strike - kR <= rate / 2)) && [[ -n $ending ]] && ((ending - strike > rate * 115 / 100 && ending - strike < rate * 145 / 100))
+    ((struck - kR <= record_rate / 2)) && [[ -n $ended ]] && ((ended - struck > record_rate * 115 / 100 && ended - struck < record_rate * 145 / 100))
 }
 check "Alt+R plays the repeat chime (1.3 s) within 0.5 s" repeat_chime
 check "Alt+R writes nothing to the log: still one line" test "$(log_text | grep -c '')" = 1
@@ -248,35 +216,35 @@ check "Alt+R writes nothing to the log: still one line" test "$(log_text | grep 
 # 0.1 lies safely between. A chime that starts late or is queued behind the first fails the
 # 0.5 s start; one cut short or played twice fails its length, counted from the call of 44.
 
-k43=$(rec_pos)
+k43=$(recorded)
 xdotool key 4 3 Return
-poll 1500 find_strike "$k43"
-o43=$strike
+poll 1500 sound_after "$k43"
+o43=$struck
 [[ -n $o43 ]] || die "calling 43 plays its chime"
-second_note_rings() { (($(rec_pos) >= o43 + rate)); }
+second_note_rings() { (($(recorded) >= o43 + record_rate)); }
 poll 3000 second_note_rings
 xdotool key 4 4
-k44=$(rec_pos)
+k44=$(recorded)
 xdotool key Return
 o44=""
-poll 1500 find_strike "$k44" && o44=$strike
+poll 1500 sound_after "$k44" && o44=$struck
 new_chime_on_time() {
     [[ -n $o44 ]] || {
         why="no new strike within 1.5 s of Enter"
         return 1
     }
     local ringing
-    ringing=$(loudest $((o44 - win)) "$o44")
-    why="43 ringing at $ringing RMS just before; 44 struck $(seconds $((o44 - k44))) s after Enter ($(seconds $((k44 - o43))) s into 43)"
+    ringing=$(loudest $((o44 - record_window)) "$o44")
+    why="43 ringing at $ringing RMS just before; 44 struck $(as_seconds $((o44 - k44))) s after Enter ($(as_seconds $((k44 - o43))) s into 43)"
     note=$why
-    holds "$ringing > 1000" && ((o44 - k44 <= rate / 2))
+    holds "$ringing > 1000" && ((o44 - k44 <= record_rate / 2))
 }
 check "calling 44 one second into the chime of 43 strikes a new chime within 0.5 s" new_chime_on_time
 old_chime_cut() {
     [[ -n $o44 ]] || return 1
     local low high
-    low=$(band $((o44 + win)) $((rate * 45 / 100)) $c5)
-    high=$(band $((o44 + win)) $((rate * 45 / 100)) $e5)
+    low=$(band $((o44 + record_window)) $((record_rate * 45 / 100)) $c5)
+    high=$(band $((o44 + record_window)) $((record_rate * 45 / 100)) $e5)
     why="C5 $low, E5 $high: ratio $(calc "$low / $high")"
     note=$why
     holds "$high > 0.05 && $low < 0.1 * $high"
@@ -284,10 +252,10 @@ old_chime_cut() {
 check "the chime of 43 stops where the chime of 44 starts: a fresh E5 with no C5 of 43 under it" old_chime_cut
 sound_ends_after_44() {
     [[ -n $o44 ]] || return 1
-    poll 5000 find_end "$o44"
-    why="sound ends $([[ -n $ending ]] && seconds $((ending - o44))) s after the strike of 44"
+    poll 5000 sound_end "$o44"
+    why="sound ends $([[ -n $ended ]] && as_seconds $((ended - o44))) s after the strike of 44"
     note=$why
-    [[ -n $ending ]] && ((ending - o44 > rate * 255 / 100 && ending - o44 < rate * 285 / 100))
+    [[ -n $ended ]] && ((ended - o44 > record_rate * 255 / 100 && ended - o44 < record_rate * 285 / 100))
 }
 check "the sound ends one chime (2.7 s) after the call of 44, not after the call of 43" sound_ends_after_44
 log_in_order() {
@@ -420,29 +388,9 @@ focus_console
 check "Configurações > Voz > Sim, clicked, closes the menus" menu_pick 3 0
 focus_console
 xdotool type 45
-kV=$(rec_pos)
+kV=$(recorded)
 xdotool key Return
-# RMS (of full scale) of the audible part between samples $1 and $1 + $2: its silent ends trimmed.
-audible_rms() {
-    sox "${raw[@]}" "$rec" -n trim "${1}s" "${2}s" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse stat 2>&1 |
-        awk '/^RMS +amplitude/ { print $3 }'
-}
-voice_after_chime() {
-    poll 1500 find_strike "$kV" || {
-        why="no sound within 1.5 s"
-        return 1
-    }
-    local start=$strike chime speech
-    poll 8000 find_end "$start"
-    [[ -n $ending ]] || return 1
-    chime=$(audible_rms "$start" $((rate * 267 / 100)))
-    speech=$(audible_rms $((start + rate * 28 / 10)) $((ending - start - rate * 28 / 10)))
-    why="sound lasts $(seconds $((ending - start))) s; chime RMS $chime, speech RMS $speech ($(calc "20 * log($speech / $chime) / log(10)") dB)"
-    note=$why
-    ((ending - start > rate * 38 / 10 && ending - start < rate * 55 / 10)) &&
-        holds "$speech > 0.05 && $speech / $chime > 0.794 && $speech / $chime < 1.259"
-}
-check "with the voice on, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime
+check "with the voice on, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime "$kV" 1500
 
 # =============================================================================================
 # Closing the console ends the program

@@ -384,6 +384,33 @@ sound_end() {
     ended=$(loudness "$1" | awk -v w="$record_window" '$2 > 1 { last = $1; quiet = 0; next } last && ++quiet == 6 { print last + w; exit }')
     [[ -n $ended ]]
 }
+# audible_rms <from> <samples>: the RMS (of full scale) of that stretch of the recording, its
+# quiet ends trimmed.
+audible_rms() {
+    sox "${record_format[@]}" "$recording" -n trim "${1}s" "${2}s" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse stat 2>&1 |
+        awk '/^RMS +amplitude/ { print $3 }'
+}
+# voice_after_chime <sample> <milliseconds>: a call with the voice on, keyed at that sample.
+# Within that time a sound strikes: the call chime (2.67 s), then, after a 0.15 s pause, about
+# 1.7 s of speech as loud as the chime (within 2 dB).
+voice_after_chime() {
+    poll "$2" sound_after "$1" || {
+        why="no sound within $2 ms of the Enter"
+        return 1
+    }
+    local start=$struck chime speech
+    poll 10000 sound_end "$start" || {
+        why="the sound had not ended 10 s later"
+        return 1
+    }
+    chime=$(audible_rms "$start" $((record_rate * 267 / 100)))
+    speech=$(audible_rms $((start + record_rate * 28 / 10)) $((ended - start - record_rate * 28 / 10)))
+    why="the sound lasts $(as_seconds $((ended - start))) s; chime RMS $chime, after it RMS ${speech:-none}"
+    [[ -n $speech ]] && why+=" ($(calc "20 * log($speech / $chime) / log(10)") dB)"
+    note=$why
+    ((ended - start > record_rate * 38 / 10 && ended - start < record_rate * 55 / 10)) &&
+        holds "$speech > 0.05 && $speech / $chime > 0.794 && $speech / $chime < 1.259"
+}
 # likeness <a> <b> <samples>: how alike two stretches of the recording sound, as the correlation
 # (-1 to 1) of their loudness, window by window; they start at samples $1 and $2. A start is
 # known to a window, so the second stretch is tried up to 50 ms either way, and the best counts.

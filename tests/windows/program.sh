@@ -179,31 +179,7 @@ xdotool key Home shift+End
 xdotool type 45
 k45=$(recorded)
 xdotool key Return
-# The RMS (of full scale) of the audible part of the recording from sample $1, $2 samples
-# long: its quiet ends trimmed.
-audible_rms() {
-    sox "${record_format[@]}" "$recording" -n trim "${1}s" "${2}s" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse stat 2>&1 |
-        awk '/^RMS +amplitude/ { print $3 }'
-}
-voice_after_chime() {
-    poll 3000 sound_after "$k45" || {
-        why="no sound within 3 s of the Enter"
-        return 1
-    }
-    local start=$struck chime speech
-    poll 10000 sound_end "$start" || {
-        why="the sound had not ended 10 s later"
-        return 1
-    }
-    chime=$(audible_rms "$start" $((record_rate * 267 / 100)))
-    speech=$(audible_rms $((start + record_rate * 28 / 10)) $((ended - start - record_rate * 28 / 10)))
-    why="the sound lasts $(as_seconds $((ended - start))) s; chime RMS $chime, after it RMS ${speech:-none}"
-    [[ -n $speech ]] && why+=" ($(calc "20 * log($speech / $chime) / log(10)") dB)"
-    note=$why
-    ((ended - start > record_rate * 38 / 10 && ended - start < record_rate * 55 / 10)) &&
-        holds "$speech > 0.05 && $speech / $chime > 0.794 && $speech / $chime < 1.259"
-}
-check "with Configurações > Voz > Sim, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime
+check "with Configurações > Voz > Sim, the call of 45 plays its chime and then about 1.7 s of speech as loud as the chime" voice_after_chime "$k45" 3000
 check "45 is logged" poll 3000 log_has 45
 
 # =============================================================================================
