@@ -3,15 +3,12 @@
 #include "console/daysummarywindow.h"
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
-#include "core/publicscreen.h"
 #include "panel/fullscreen.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace quorvel {
 
@@ -84,14 +81,10 @@ void frmMain::TelaCheia1_Click()
         fullScreen.leave();
         return;
     }
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QList<QRect> geometries;
-    for (const QScreen *screen : screens)
-        geometries << screen->geometry();
-    const int chosen = publicScreen(geometries, int(screens.indexOf(screen())));
-    if (chosen < 0)
+    QScreen *publicScreen = publicScreenFor(screen());
+    if (!publicScreen)
         return;
-    fullScreen.enter(screens[chosen]);
+    fullScreen.enter(publicScreen);
     TelaCheia1->setChecked(true);
     txtSenha->setFocus();
 }

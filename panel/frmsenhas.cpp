@@ -3,9 +3,9 @@
 #include "panel/fullscreen.h"
 #include "panel/largetextlabel.h"
 #include "panel/panelcontrols.h"
+#include "panel/panellabels.h"
 #include "panel/proportionallayout.h"
 #include "platform/appinfo.h"
-#include "platform/files.h"
 #include "platform/style.h"
 
 #include <QCloseEvent>
@@ -20,17 +20,6 @@ namespace {
 
 // From this size on, labels draw their text from rendered characters kept for the next paint.
 constexpr float largeType = 48.0f;
-
-void setColours(QLabel *label, const QColor &background, const QColor &text)
-{
-    QPalette palette = label->palette();
-    if (background.isValid()) {
-        palette.setColor(QPalette::Window, background);
-        label->setAutoFillBackground(true);
-    }
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -64,23 +53,11 @@ void frmSenhas::createControls()
     for (const ControlDef &def : controlTable) {
         const QString text = QString::fromUtf8(def.text);
         auto *label = def.fontSize >= largeType ? new LargeTextLabel(text, this) : new QLabel(text, this);
-        label->setObjectName(QString::fromLatin1(def.name));
-        // What the attendant types is shown as typed, never read as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(def.rect.toPixels());
-        label->setAlignment(def.alignment);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QFont font = def.fontSize > 0 ? style::arialBold(def.fontSize) : label->font();
-        label->setFont(font);
+        setUpPanelLabel(*label, def);
         const QColor background = def.background == Fill::White ? colour::white
                                   : def.background == Fill::SystemWindow ? palette().color(QPalette::Base)
                                                                          : QColor();
-        setColours(label, background, def.textColour.isValid() ? def.textColour : palette().color(QPalette::Text));
-        if (def.border) {
-            label->setFrameShape(QFrame::Box);
-            label->setLineWidth(1);
-        }
+        setLabelColours(*label, background, def.textColour.isValid() ? def.textColour : palette().color(QPalette::Text));
         switch (def.kind) {
         case Kind::HiddenLabel: label->hide(); break;
         case Kind::StretchedImage: label->setScaledContents(true); break;
@@ -90,9 +67,7 @@ void frmSenhas::createControls()
         this->*def.member = label;
         m_controls.push_back(label);
     }
-    // The table lists the controls front to back; widgets stack in the order they are made.
-    for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control)
-        (*control)->raise();
+    stackFrontToBack(m_controls);
 }
 
 void frmSenhas::Form_Load()
@@ -109,24 +84,22 @@ void frmSenhas::captureLayout()
 
 void frmSenhas::applyColours()
 {
-    setColours(Label1, {}, style::navy);
-    setColours(Label2, {}, style::navy);
+    setLabelColours(*Label1, {}, style::navy);
+    setLabelColours(*Label2, {}, style::navy);
     for (std::size_t i = 0; i < visibleSlots; ++i)
-        setColours(history()[i], style::navy, style::amber);
+        setLabelColours(*history()[i], style::navy, style::amber);
 }
 
 void frmSenhas::loadLogo()
 {
-    const QString path = findNormalFile(m_folder, QStringLiteral("LOGO.JPG"));
-    if (path.isEmpty()) {
+    const auto logo = readLogo(m_folder, imgLogo->size());
+    if (!logo) {
         Label1->setGeometry(panel::headingWithoutLogo().toPixels());
         return;
     }
-    const QSize client(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
-    const QImage logo = loadStretchedPicture(path, largestOnAnyScreen(imgLogo->size(), client));
-    if (logo.isNull())
+    if (logo->isNull())
         return; // an unreadable logo leaves the heading where the window definition put it
-    imgLogo->setPixmap(QPixmap::fromImage(logo));
+    imgLogo->setPixmap(QPixmap::fromImage(*logo));
     Label1->setGeometry(panel::headingWithLogo().toPixels());
 }
 

@@ -1,13 +1,26 @@
 #include "fullscreen.h"
 
+#include "core/publicscreen.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 namespace quorvel {
+
+QScreen *publicScreenFor(const QScreen *consoleScreen)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> geometries;
+    for (const QScreen *screen : screens)
+        geometries << screen->geometry();
+    const int chosen = publicScreen(geometries, int(screens.indexOf(consoleScreen)));
+    return chosen >= 0 ? screens[chosen] : nullptr;
+}
 
 FullScreen::FullScreen(QWidget *window)
     : QObject(window)

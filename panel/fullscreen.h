@@ -35,4 +35,8 @@ private:
     QPointer<QWidget> m_keyboardOwner; // the window that had the keyboard before
 };
 
+// The public screen, of those attached now, for a console on `consoleScreen`: none when no
+// screen is attached.
+QScreen *publicScreenFor(const QScreen *consoleScreen);
+
 } // namespace quorvel

@@ -1,17 +1,15 @@
 #include "roompanel.h"
 
-#include "core/publicscreen.h"
 #include "panel/fullscreen.h"
 #include "panel/largetextlabel.h"
+#include "panel/panellabels.h"
 #include "panel/roompanelcontrols.h"
 #include "platform/appinfo.h"
-#include "platform/files.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 namespace quorvel {
 
@@ -75,26 +73,8 @@ void RoomPanel::createControls()
     using namespace roompanel;
     for (const ControlDef &def : controlTable) {
         QLabel *label = createLabel(def.kind, QString::fromUtf8(def.text), this);
-        label->setObjectName(QString::fromLatin1(def.name));
-        // What comes through the broker is shown as sent, never read as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(def.rect.toPixels());
-        label->setAlignment(def.alignment);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (def.fontSize > 0)
-            label->setFont(style::arialBold(def.fontSize));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, def.textColour);
-        if (def.background.isValid()) {
-            palette.setColor(QPalette::Window, def.background);
-            label->setAutoFillBackground(true);
-        }
-        label->setPalette(palette);
-        if (def.border) {
-            label->setFrameShape(QFrame::Box);
-            label->setLineWidth(1);
-        }
+        setUpPanelLabel(*label, def);
+        setLabelColours(*label, def.background, def.textColour);
         switch (def.kind) {
         case Kind::Notice:
             label->setWordWrap(true);
@@ -110,24 +90,20 @@ void RoomPanel::createControls()
         this->*def.member = label;
         m_controls.push_back(label);
     }
-    // The table lists the controls front to back; widgets stack in the order they are made.
-    for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control)
-        (*control)->raise();
+    stackFrontToBack(m_controls);
 }
 
 // LOGO.JPG as the counter's panel reads it; the heading takes the logo's place without one.
 // Before the layout is captured, so that every size keeps the heading where it went.
 void RoomPanel::loadLogo()
 {
-    const QString path = findNormalFile(m_folder, QStringLiteral("LOGO.JPG"));
-    if (path.isEmpty()) {
+    const auto picture = readLogo(m_folder, logo->size());
+    if (!picture) {
         heading->setGeometry(roompanel::headingWithoutLogo().toPixels());
         return;
     }
-    const QSize client(toPixels(panel::clientWidth), toPixels(panel::clientHeight));
-    const QImage picture = loadStretchedPicture(path, largestOnAnyScreen(logo->size(), client));
-    if (!picture.isNull())
-        logo->setPixmap(QPixmap::fromImage(picture));
+    if (!picture->isNull())
+        logo->setPixmap(QPixmap::fromImage(*picture));
 }
 
 void RoomPanel::showCalls(const QList<BoardCall> &calls)
@@ -159,13 +135,8 @@ void RoomPanel::enterFullScreen()
 {
     // Without a console on this PC, the public screen is chosen as if the console were on the
     // primary screen: the largest other screen (the TV), or the only one.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QList<QRect> geometries;
-    for (const QScreen *screen : screens)
-        geometries << screen->geometry();
-    const int chosen = publicScreen(geometries, int(screens.indexOf(QGuiApplication::primaryScreen())));
-    if (chosen >= 0)
-        m_fullScreen->enter(screens[chosen]);
+    if (QScreen *publicScreen = publicScreenFor(QGuiApplication::primaryScreen()))
+        m_fullScreen->enter(publicScreen);
 }
 
 void RoomPanel::resizeEvent(QResizeEvent *event)
