@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -18,6 +19,18 @@ namespace quorvel::test {
 inline QString salaTools()
 {
     return QStringLiteral(QUORVEL_SOURCE_DIR "/tools/sala");
+}
+
+// The first of the broker's programs that this machine lacks, or none; /usr/sbin, where the
+// broker is installed, is put on the PATH for them.
+inline QString missingBrokerProgram()
+{
+    qputenv("PATH", qgetenv("PATH") + ":/usr/sbin:/sbin");
+    for (const char *program : {"mosquitto", "mosquitto_passwd", "openssl"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QString::fromLatin1(program);
+    }
+    return {};
 }
 
 // Runs one of the office's scripts; its output is shown when it fails.

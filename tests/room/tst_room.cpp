@@ -5,7 +5,6 @@
 #include "platform/roomclient.h"
 #include "platform/roompublisher.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,12 +91,8 @@ private:
 
 void RoomTest::initTestCase()
 {
-    for (const char *program : {"mosquitto", "mosquitto_passwd", "openssl"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()
-            && QStandardPaths::findExecutable(QString::fromLatin1(program), {"/usr/sbin", "/sbin"}).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("sem %1 nesta máquina (bash tools/setup.sh room)").arg(program)));
-    }
-    qputenv("PATH", qgetenv("PATH") + ":/usr/sbin:/sbin");
+    if (const QString missing = quorvel::test::missingBrokerProgram(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("sem %1 nesta máquina (bash tools/setup.sh room)").arg(missing)));
     using quorvel::test::runSalaScript;
     // The room's CA names the broker by its IP alone; another CA stands for a broker that
     // is not the room's.

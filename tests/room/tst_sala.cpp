@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,12 +119,8 @@ private:
 
 void SalaTest::initTestCase()
 {
-    for (const char *program : {"mosquitto", "mosquitto_passwd", "openssl"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()
-            && QStandardPaths::findExecutable(QString::fromLatin1(program), {"/usr/sbin", "/sbin"}).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("sem %1 nesta máquina (bash tools/setup.sh room)").arg(program)));
-    }
-    qputenv("PATH", qgetenv("PATH") + ":/usr/sbin:/sbin");
+    if (const QString missing = quorvel::test::missingBrokerProgram(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("sem %1 nesta máquina (bash tools/setup.sh room)").arg(missing)));
     QVERIFY(quorvel::test::runSalaScript("gerar-certificados.sh", {"--destino", m_folder.filePath("ca"), "--servidor", "127.0.0.1"}));
     m_broker = std::make_unique<quorvel::test::TestBroker>(m_folder.filePath("broker"), room, 3);
     QVERIFY(m_broker->configure(m_folder.filePath("ca")));
