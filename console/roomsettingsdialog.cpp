@@ -2,6 +2,7 @@
 
 #include "console/roomsettingscontrols.h"
 #include "platform/appinfo.h"
+#include "platform/topmost.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -58,8 +59,7 @@ RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportF
     setWindowTitle(QStringLiteral("Sala - %1").arg(applicationTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     // Over the console, which is usually kept on top of everything.
-    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint);
+    standOver(this, parent);
     setFixedSize(toPixels(roomsettings::clientWidth), toPixels(roomsettings::clientHeight));
     createControls();
     m_testTimeout.setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "platform/topmost.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,14 +24,6 @@ QMessageBox::Icon toQt(Icon icon)
 QWidget *owner(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
-}
-
-// A question must be seen: it stands over the window that asked it, and above it while that
-// window is kept on top of the others; otherwise it is an ordinary modal box.
-void standOver(QWidget *dialog, const QWidget *owner)
-{
-    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 } // namespace

@@ -16,4 +16,10 @@ void setTopmost(QWidget *window, bool on)
         native->setFlags(flags);
 }
 
+void standOver(QWidget *box, const QWidget *owner)
+{
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace quorvel

@@ -9,4 +9,8 @@ namespace quorvel {
 // unfocused.
 void setTopmost(QWidget *window, bool on);
 
+// A box that must be seen stands over the window that opened it, and above it while that
+// window is kept on top of the others; otherwise it is an ordinary window. Before it is shown.
+void standOver(QWidget *box, const QWidget *owner);
+
 } // namespace quorvel
