@@ -95,6 +95,7 @@ launch() {
 stop() {
     local p=${pid[$1]:-}
     [[ -n $p ]] || return 0
+    [[ $1 != wineserver ]] || wine_end_prefix
     if alive "$p"; then
         kill -TERM "$p" 2>/dev/null
         poll 3000 dead "$p" || kill -KILL "$p" 2>/dev/null
@@ -114,6 +115,7 @@ finish() {
         local p=${pid[$name]:-}
         stop "$name"
         [[ -n $p ]] && alive "$p" && left+=("$name")
+        [[ $name == wineserver && -n $(wine_prefix_processes) ]] && left+=("Wine's services of the prefix")
     done
     if ((${#left[@]})); then
         fail "every process started is stopped" "still running: ${left[*]}"

@@ -63,9 +63,28 @@ wine_start() {
     wine_setenv QT_FORCE_STDERR_LOGGING 1
 }
 
+# The processes still running in this prefix (Wine names the prefix in each one's environment).
+# The search runs without the variable, or it would find itself.
+wine_prefix_processes() {
+    local line="WINEPREFIX=$WINEPREFIX"
+    WINEPREFIX= grep -lzxF "$line" /proc/[0-9]*/environ 2>/dev/null | WINEPREFIX= cut -d/ -f3
+}
+
+# Every process of this prefix ended, its server included. Wine's own services (explorer,
+# services, plugplay, winedevice...) outlive a server that is merely killed, and would run on
+# after the prefix is gone; the server ends them when asked. With no server running, nothing.
+wine_end_prefix() {
+    timeout 20 wineserver -k 2>/dev/null || true
+    local i
+    for i in $(seq 50); do
+        [[ -z $(wine_prefix_processes) ]] && return
+        sleep 0.1
+    done
+}
+
 wine_stop() {
     if [[ -n ${WINE_SERVER_PID:-} ]]; then
-        # Every Windows program of the prefix ends with its server.
+        wine_end_prefix
         kill "$WINE_SERVER_PID" 2>/dev/null || true
         local i
         for i in $(seq 50); do
