@@ -57,6 +57,9 @@ run=$(mktemp -d /tmp/quorvel-e2e.XXXXXX)
 chmod 700 "$run"
 declare -A pid=() # running, by name
 declare -a started=() # names, in the order started
+# For a process that a signal alone does not stop whole, the command that stops it, by name;
+# it fails when something of the process is left running.
+declare -A stopper=()
 
 alive() {
     local stat
@@ -91,17 +94,19 @@ launch() {
     started+=("$name")
 }
 
-# Ends one of our processes, politely first, and reaps it.
+# Ends one of our processes, politely first, and reaps it; fails when any of it is left.
 stop() {
-    local p=${pid[$1]:-}
+    local p=${pid[$1]:-} leftover=0
     [[ -n $p ]] || return 0
-    [[ $1 != wineserver ]] || wine_end_prefix
+    [[ -z ${stopper[$1]:-} ]] || ${stopper[$1]} || leftover=1
     if alive "$p"; then
         kill -TERM "$p" 2>/dev/null
         poll 3000 dead "$p" || kill -KILL "$p" 2>/dev/null
     fi
     wait "$p" 2>/dev/null
     unset "pid[$1]"
+    alive "$p" && leftover=1
+    return "$leftover"
 }
 
 # Run on exit: a script may set `on_exit` to a function of its own, run once everything is
@@ -112,10 +117,7 @@ finish() {
     trap - EXIT INT TERM HUP
     for ((i = ${#started[@]} - 1; i >= 0; i--)); do
         name=${started[i]}
-        local p=${pid[$name]:-}
-        stop "$name"
-        [[ -n $p ]] && alive "$p" && left+=("$name")
-        [[ $name == wineserver && -n $(wine_prefix_processes) ]] && left+=("Wine's services of the prefix")
+        stop "$name" || left+=("$name")
     done
     if ((${#left[@]})); then
         fail "every process started is stopped" "still running: ${left[*]}"
@@ -492,6 +494,7 @@ start_wine() {
     source "$(dirname "${BASH_SOURCE[0]}")/../../tools/windows/wine.sh"
     wine_start "$run"
     pid[wineserver]=$WINE_SERVER_PID
+    stopper[wineserver]=wine_end_prefix
     started+=(wineserver)
 }
 

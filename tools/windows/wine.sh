@@ -72,19 +72,21 @@ wine_prefix_processes() {
 
 # Every process of this prefix ended, its server included. Wine's own services (explorer,
 # services, plugplay, winedevice...) outlive a server that is merely killed, and would run on
-# after the prefix is gone; the server ends them when asked. With no server running, nothing.
+# after the prefix is gone; the server ends them when asked. Fails when some are still running
+# 5 s later.
 wine_end_prefix() {
-    timeout 20 wineserver -k 2>/dev/null || true
+    timeout 20 wineserver -k 2>/dev/null
     local i
     for i in $(seq 50); do
-        [[ -z $(wine_prefix_processes) ]] && return
+        [[ -z $(wine_prefix_processes) ]] && return 0
         sleep 0.1
     done
+    return 1
 }
 
 wine_stop() {
     if [[ -n ${WINE_SERVER_PID:-} ]]; then
-        wine_end_prefix
+        wine_end_prefix || true
         kill "$WINE_SERVER_PID" 2>/dev/null || true
         local i
         for i in $(seq 50); do
