@@ -52,12 +52,13 @@ check "closing the console ends the installed program with status 0" close_conso
 # The uninstaller
 
 check "the uninstaller runs silently (/S)" wine "$app/desinstalar.exe" /S
-# It works from a copy of itself and returns at once: its work is waited for.
+# It works from a copy of itself and returns at once: its work is waited for, to its last
+# step (the user's list of programs), since the files go first and the shortcut after them.
+not_registered() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+check "Quorvel leaves the user's list of programs" poll 20000 not_registered
 uninstalled() { [[ ! -e $app/quorvel.exe && ! -e $app/desinstalar.exe ]]; }
-check "the uninstaller removes quorvel.exe and itself" poll 20000 uninstalled
+check "the uninstaller removes quorvel.exe and itself" uninstalled
 check "the uninstaller removes the DLLs, the plugin folders and the Start menu shortcut" \
     eval '[[ -z $(find "$app" -name "*.dll") && ! -d $app/platforms && ! -e $menu/Quorvel.lnk ]]'
 left() { why="left: $(ls -A "$app" 2>/dev/null | tr '\n' ' ')"; [[ $(ls -A "$app" | grep -vc -e '^QUORVEL_LOG_.*\.TXT$' -e '^LOGO\.JPG$') == 0 ]] && log_has 7 && [[ -f $app/LOGO.JPG ]]; }
 check "the day's log (with its call) and LOGO.JPG stay, and nothing else" left
-not_registered() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
-check "Quorvel leaves the user's list of programs" not_registered
