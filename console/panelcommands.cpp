@@ -3,6 +3,7 @@
 #include "console/daysummarywindow.h"
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
+#include "core/ticket.h"
 #include "panel/fullscreen.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -91,8 +92,9 @@ void frmMain::TelaCheia1_Click()
 
 void frmMain::infcli_Click()
 {
-    // Cancelling gives the empty text, which drops a staged name too.
-    lblcliente->setText(m_services.dialogs.inputBox(QStringLiteral("Nome do cliente:")));
+    // Cancelling gives the empty text, which drops a staged name too. A direction mark pasted
+    // with a name would reorder it on the panel: only what shows is kept.
+    lblcliente->setText(visibleName(m_services.dialogs.inputBox(QStringLiteral("Nome do cliente:"))));
 }
 
 void frmMain::limpCli_Click()

@@ -44,23 +44,6 @@ const QString calls = QStringLiteral("chamadas");
 // A name of 20 characters may take up to 80 UTF-16 units (accents and emoji take several);
 // beyond that it is a pile of combining marks that would run off the screen.
 constexpr int maxClientNameUnits = 4 * maxClientNameCharacters;
-// JSON numbers are doubles: above 2^53 integers are no longer exact.
-constexpr double largestExactInteger = 9007199254740992.0;
-
-bool isBadNameCharacter(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        break;
-    }
-    // Embeddings, overrides and isolates reorder what follows them on the screen; a lone
-    // surrogate is no character at all.
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || QChar::isSurrogate(c);
-}
 
 int characterCount(const QString &text)
 {
@@ -127,7 +110,7 @@ struct Fields {
     }
     qint64 seq(const QJsonObject &from)
     {
-        const auto seq = wholeNumber(from.value(key::seq), 1, largestExactInteger);
+        const auto seq = wholeNumber(from.value(key::seq), 1, double(maxRoomSeq));
         return seq ? *seq : fail<qint64>(RoomRejection::BadSeq);
     }
     int counter(int topicCounter)
@@ -306,7 +289,7 @@ bool isRoomClientName(const QString &name)
     if (!name.isValidUtf16() || name.size() > maxClientNameUnits)
         return false;
     for (char32_t c : name.toUcs4()) {
-        if (isBadNameCharacter(c))
+        if (isHiddenNameCharacter(c))
             return false;
     }
     return characterCount(name) <= maxClientNameCharacters;
@@ -314,11 +297,7 @@ bool isRoomClientName(const QString &name)
 
 QString roomClientName(const QString &name)
 {
-    QString kept;
-    for (char32_t c : name.toUcs4()) {
-        if (!isBadNameCharacter(c))
-            kept.append(QString::fromUcs4(&c, 1));
-    }
+    const QString kept = visibleName(name);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, kept);
     int count = 0;
     qsizetype fits = 0;

@@ -21,6 +21,8 @@ inline constexpr qsizetype maxRoomPayload = 4096;
 inline constexpr int maxClientNameCharacters = 20;
 // How many calls of one counter its state keeps, newest first.
 inline constexpr int callsPerCounter = 5;
+// The highest seq a message may carry: JSON numbers are doubles, exact up to 2^53.
+inline constexpr qint64 maxRoomSeq = qint64(1) << 53;
 
 bool isCounterNumber(int counter);
 
@@ -99,8 +101,8 @@ Decoded<RoomEvent> decodeRoomEvent(const QByteArray &payload, int topicCounter);
 QByteArray encodeCounterState(const CounterState &state);
 Decoded<CounterState> decodeCounterState(const QByteArray &payload, int topicCounter);
 
-// A client name as the room accepts it: at most 20 characters (and 80 UTF-16 units), no
-// control or direction-changing characters.
+// A client name as the room accepts it: at most 20 characters (and 80 UTF-16 units), none
+// of them hidden (isHiddenNameCharacter).
 bool isRoomClientName(const QString &name);
 // The longest acceptable form of a name typed at a console: bad characters dropped, cut to fit.
 QString roomClientName(const QString &name);

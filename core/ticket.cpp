@@ -23,6 +23,30 @@ QString nextTicket(const QString &current)
     return QString::number(current.toInt() + 1);
 }
 
+bool isHiddenNameCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Surrogate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString visibleName(const QString &typed)
+{
+    QString kept;
+    for (char32_t c : typed.toUcs4()) {
+        if (!isHiddenNameCharacter(c))
+            kept.append(QString::fromUcs4(&c, 1));
+    }
+    return kept;
+}
+
 QString panelClientName(const QString &stagedName)
 {
     constexpr int maxCharacters = 20;

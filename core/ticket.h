@@ -18,6 +18,13 @@ bool isTicketNumber(const QString &text);
 // empty when there is none: no current ticket, or the last one.
 QString nextTicket(const QString &current);
 
+// Characters no client name carries, typed or received: controls (Cc), format characters
+// (Cf: among them every direction mark, embedding, override and isolate, which reorder the
+// text around them on the screen), line and paragraph separators, and lone surrogates.
+bool isHiddenNameCharacter(char32_t c);
+// A typed or pasted name without those characters.
+QString visibleName(const QString &typed);
+
 // The client name as the panel shows it with a call: upper case by Portuguese rules, at
 // most 20 characters, never cut through a character.
 QString panelClientName(const QString &stagedName);

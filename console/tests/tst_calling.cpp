@@ -161,6 +161,9 @@ void CallingTest::clientNameIsPlainText_data()
     QTest::newRow("entity") << "&amp;" << "&AMP;";
     QTest::newRow("image") << "<img src=\"x\">" << "<IMG SRC=\"X\">";
     QTest::newRow("cut inside a tag") << "ana paula <b>souza</b>" << "ANA PAULA <B>SOUZA</";
+    // A pasted right-to-left mark would show "JOSE 12" as "12 JOSE".
+    QTest::newRow("direction mark dropped") << QStringLiteral("\u200Fjose \u05D0\u05D1 12") << QStringLiteral("JOSE \u05D0\u05D1 12");
+    QTest::newRow("line break and tab dropped") << "ana\nmaria\tsilva" << "ANAMARIASILVA";
 }
 
 // The panel shows exactly the characters typed, upper-cased: never a markup's effect.

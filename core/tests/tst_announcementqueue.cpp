@@ -36,6 +36,7 @@ private slots:
     void counterWords();
     void announcementText();
     void followsBoardUpdates();
+    void cancelWithdrawsTheCancelledTicket();
 };
 
 void AnnouncementQueueTest::policy_data()
@@ -69,6 +70,8 @@ void AnnouncementQueueTest::policy_data()
         << QStringList{"0 +9:1", "0 next", "1 +1:1", "1 +2:1", "1 +3:1", "1 +4:1", "1 +5:1", "1 +6:1", "3 end", "3 next",
                        "6 end", "6 next", "9 end", "9 next", "12 end", "12 next", "15 end", "15 next", "18 end", "18 next"}
         << QStringList{"9:1", "2:1", "3:1", "4:1", "5:1", "6:1", "-"};
+    QTest::newRow("a call that took a waiting one's place waits from its own arrival")
+        << QStringList{"0 +9:1", "0 next", "1 +3:42", "25 +3:43", "40 end", "40 next"} << QStringList{"9:1", "3:43"};
     QTest::newRow("waited over 30 s: skipped, the next one plays")
         << QStringList{"0 +9:1", "0 next", "1 +3:42", "20 +1:7", "35 end", "35 next"} << QStringList{"9:1", "1:7"};
     QTest::newRow("exactly 30 s of waiting is still said")
@@ -141,6 +144,26 @@ void AnnouncementQueueTest::followsBoardUpdates()
     QCOMPARE(queue.waiting(), 1);
     queue.finished();
     QCOMPARE(spoken(queue.next(start)), QStringLiteral("3:41"));
+}
+
+// A board's cancel withdraws the cancelled ticket's announcement, not another one of its
+// counter: 41 is being said, 42 waits, and taking back 41 or 42 acts on that one alone.
+void AnnouncementQueueTest::cancelWithdrawsTheCancelledTicket()
+{
+    const QUuid console = QUuid::createUuid();
+    const auto event = [&](qint64 seq, quorvel::RoomEventType type, const QString &ticket) {
+        return quorvel::RoomEvent{console, seq, type, ticket, 3, {}, start};
+    };
+    for (const bool cancelWaiting : {false, true}) {
+        quorvel::RoomBoard board;
+        quorvel::AnnouncementQueue queue;
+        queue.follow(board.apply(event(1, quorvel::RoomEventType::Call, "41"), start), start);
+        QCOMPARE(spoken(queue.next(start)), QStringLiteral("3:41"));
+        queue.follow(board.apply(event(2, quorvel::RoomEventType::Call, "42"), start), start);
+        queue.follow(board.apply(event(3, quorvel::RoomEventType::Cancel, cancelWaiting ? "42" : "41"), start), start);
+        queue.finished();
+        QCOMPARE(spoken(queue.next(start)), cancelWaiting ? QStringLiteral("-") : QStringLiteral("3:42"));
+    }
 }
 
 QTEST_GUILESS_MAIN(AnnouncementQueueTest)

@@ -209,6 +209,12 @@ void RoomEventTest::stateRoundTrip()
     quorvel::CounterState empty = state;
     empty.calls.clear();
     QCOMPARE(std::get<quorvel::CounterState>(quorvel::decodeCounterState(quorvel::encodeCounterState(empty), 3)), empty);
+    // As many calls as a counter keeps: the state of any counter after its fifth call.
+    quorvel::CounterState full = state;
+    full.calls.clear();
+    for (int i = 0; i < quorvel::callsPerCounter; ++i)
+        full.calls.append({state.seq - i, QString::number(40 - i), "", state.calls.first().time.addSecs(-60 * i)});
+    QCOMPARE(std::get<quorvel::CounterState>(quorvel::decodeCounterState(quorvel::encodeCounterState(full), 3)), full);
 }
 
 void RoomEventTest::hostileStates_data()
@@ -262,7 +268,17 @@ void RoomEventTest::clientNames_data()
     QTest::newRow("21") << QString(21, u'A') << false;
     QTest::newRow("20 with combining accents") << QStringLiteral("E\u0301").repeated(20) << true;
     QTest::newRow("20 emoji") << QStringLiteral("\U0001F600").repeated(20) << true;
-    QTest::newRow("zero-width joiner kept") << QStringLiteral("A\u200DB") << true;
+    QTest::newRow("zero-width joiner") << QStringLiteral("A\u200DB") << false;
+    QTest::newRow("left-to-right mark") << QStringLiteral("A\u200EB") << false;
+    QTest::newRow("right-to-left mark leading") << QStringLiteral("\u200FJOSE \u05D0\u05D1 12") << false;
+    QTest::newRow("arabic letter mark") << QStringLiteral("A\u061CB") << false;
+    QTest::newRow("left-to-right embedding") << QStringLiteral("A\u202AB") << false;
+    QTest::newRow("pop directional formatting") << QStringLiteral("A\u202CB") << false;
+    QTest::newRow("first strong isolate") << QStringLiteral("\u2068A") << false;
+    QTest::newRow("byte order mark") << QStringLiteral("\uFEFFA") << false;
+    QTest::newRow("soft hyphen") << QStringLiteral("A\u00ADB") << false;
+    QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << false;
+    QTest::newRow("hebrew letters are letters") << QStringLiteral("JOSE \u05D0\u05D1 12") << true;
     QTest::newRow("delete character") << QStringLiteral("A\u007F") << false;
     QTest::newRow("C1 control") << QStringLiteral("A\u0085") << false;
     QTest::newRow("line separator") << QStringLiteral("A\u2028B") << false;
@@ -283,6 +299,7 @@ void RoomEventTest::typedNamesAreMadeAcceptable_data()
     QTest::newRow("plain") << "ANA" << "ANA";
     QTest::newRow("controls dropped") << "ANA\tMARIA\n" << "ANAMARIA";
     QTest::newRow("override dropped") << QStringLiteral("\u202EANA") << "ANA";
+    QTest::newRow("marks dropped") << QStringLiteral("\u200FJOSE\u200E \u061C12") << "JOSE 12";
     QTest::newRow("cut at 20") << QString(25, u'B') << QString(20, u'B');
     QTest::newRow("combining pile cut whole") << "AB" + QString(100, QChar(0x0301)) << "A";
 }

@@ -144,6 +144,9 @@ void RoomSettingsTest::read_data()
     QTest::newRow("Voz neither 0 nor 1") << QByteArray(counterThree + "Voz=2\n") << false << true << "" << "Voz";
     QTest::newRow("TLS without its CA") << QByteArray(counterThree + "TLS=1\n") << false << true << "" << "CA";
     QTest::newRow("CA not found") << QByteArray(counterThree + "TLS=1\nCA=outra.crt\n") << false << true << "" << "CA";
+    QTest::newRow("CA naming a folder") << QByteArray(counterThree + "TLS=1\nCA=.\n") << false << true << "" << "CA";
+    QTest::newRow("empty room name") << QByteArray(QByteArray(counterThree).replace("Sala-1", "")) << false << true << ""
+                                     << "Nome";
     QTest::newRow("every problem is told")
         << QByteArray("[Sala]\nServidor=a b\nPorta=x\nNome=á\nGuiche=0\nTLS=1\nVoz=talvez\n") << false << true << ""
         << "Servidor,Porta,Usuario,Senha,Nome,Guiche,CA,Voz";

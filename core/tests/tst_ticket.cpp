@@ -96,7 +96,7 @@ void TicketTest::ticketWords_data()
         {"21", "vinte e um"}, {"100", "cem"}, {"101", "cento e um"}, {"110", "cento e dez"},
         {"200", "duzentos"}, {"555", "quinhentos e cinquenta e cinco"}, {"999", "novecentos e noventa e nove"},
         {"1000", "mil"}, {"1001", "mil e um"}, {"1010", "mil e dez"}, {"1100", "mil e cem"},
-        {"1200", "mil e duzentos"}, {"1234", "mil duzentos e trinta e quatro"}, {"2000", "dois mil"},
+        {"1200", "mil e duzentos"}, {"1234", "mil duzentos e trinta e quatro"}, {"1230", "mil duzentos e trinta"}, {"2000", "dois mil"},
         {"2001", "dois mil e um"}, {"9999", "nove mil novecentos e noventa e nove"}, {"", ""}, {"12a", ""}};
     for (const auto &[ticket, words] : rows)
         QTest::newRow(ticket[0] ? ticket : "empty") << QString::fromLatin1(ticket) << QString::fromUtf8(words);
