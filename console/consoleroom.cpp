@@ -30,6 +30,10 @@ public:
     {
         close();
         openOutbox();
+        if (m_outbox.isHeldElsewhere()) {
+            report(State::HeldElsewhere);
+            return;
+        }
         m_transport = m_connect(settings, QStringLiteral("quorvel-") + m_outbox.consoleId().toString(QUuid::WithoutBraces));
         QObject::connect(m_transport.get(), &RoomTransport::connectionChanged, this, [this](RoomConnection state) {
             report(state == RoomConnection::Connected ? State::Connected : State::Disconnected);
@@ -60,13 +64,14 @@ public:
     }
 
 private:
-    // Once, on the first connection: the file is read only here.
+    // Once, on the first connection: the file is read only here. While another copy of the
+    // program holds it, each new connection (the settings saved again) tries once more.
     void openOutbox()
     {
         if (m_outboxOpen)
             return;
-        m_outboxOpen = true;
         const QString error = m_outbox.open();
+        m_outboxOpen = !m_outbox.isHeldElsewhere();
         if (!error.isEmpty())
             tell(error);
     }

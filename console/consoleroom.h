@@ -33,7 +33,9 @@ std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const
 class ConsoleRoom : public QObject {
     Q_OBJECT
 public:
-    enum class State { Misconfigured, Disconnected, Connected };
+    // HeldElsewhere: another copy of the program, started from the same folder, is in the room
+    // with this counter's outbox; this one stays out rather than repeat its seqs.
+    enum class State { Misconfigured, Disconnected, Connected, HeldElsewhere };
 
     // `folder` holds the outbox, QUORVEL_SALA.DAT. Nothing connects before apply().
     ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent = nullptr);

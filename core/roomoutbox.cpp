@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -17,12 +18,18 @@ namespace quorvel {
 
 namespace {
 
-// The records: the console ("H <id> <last seq>"), an event ("E <seq> <topic> <payload>"),
-// its acknowledgement ("A <seq>") and the counter's state ("S <seq> <topic> <payload>").
+// The records: the console ("H <id> <last seq> <format version>", always the first line), an
+// event ("E <seq> <topic> <payload>"), its acknowledgement ("A <seq>"), the counter's state
+// ("S <seq> <topic> <payload>") and the end of a run ("Z <last seq>", the last line of a
+// file closed cleanly). Version 1 files had no version field and no end record.
 constexpr char consoleRecord = 'H';
 constexpr char eventRecord = 'E';
 constexpr char ackRecord = 'A';
 constexpr char stateRecord = 'S';
+constexpr char closedRecord = 'Z';
+constexpr int firstFormatVersion = 1;
+// A seq this close to the last one a message may carry would soon be refused by every screen.
+constexpr qint64 highestStartingSeq = maxRoomSeq - (qint64(1) << 32);
 
 constexpr qsizetype checksumLength = 8;
 // Lines that no longer count are dropped by a rewrite once they take this much room.
@@ -69,6 +76,16 @@ QByteArray entryRecord(char type, const RoomOutbox::Entry &entry)
     return type + (' ' + QByteArray::number(entry.seq) + ' ' + entry.topic.toUtf8() + ' ' + entry.payload);
 }
 
+// A seq as a record writes it, or nothing.
+std::optional<qint64> seqField(const QByteArray &field, qint64 lowest)
+{
+    bool ok = false;
+    const qint64 seq = field.toLongLong(&ok);
+    if (!ok || seq < lowest || seq > highestStartingSeq)
+        return std::nullopt;
+    return seq;
+}
+
 bool syncToDisk(QFileDevice &file)
 {
     if (!file.flush())
@@ -93,8 +110,25 @@ RoomOutbox::RoomOutbox(QString path)
 {
 }
 
+RoomOutbox::~RoomOutbox()
+{
+    close();
+}
+
 QString RoomOutbox::open()
 {
+    m_heldElsewhere = false;
+    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+    // Only a running program holds the lock: one killed leaves a file that the next takes over.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0) && m_lock->error() == QLockFile::LockFailedError) {
+        m_lock.reset();
+        m_heldElsewhere = true;
+        m_id = QUuid::createUuid();
+        return QStringLiteral("Outro Quorvel aberto nesta pasta (%1) já participa da sala. Este continua sem a sala: "
+                              "feche um dos dois.")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
+    }
     QFile file(m_path);
     if (file.exists() && !file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("A fila de mensagens da sala não pôde ser lida em %1: %2")
@@ -106,49 +140,103 @@ QString RoomOutbox::open()
         read(file.readAll());
     // Windows cannot replace a file that is still open, as rewrite() does.
     file.close();
-    if (m_id.isNull())
+    if (!m_closedCleanly)
         m_id = QUuid::createUuid();
     if (!rewrite())
         startNewInstance();
     return m_error;
 }
 
+void RoomOutbox::close()
+{
+    if (!m_lock)
+        return;
+    // The end record is written with the rest: either the whole file holds or the old one does.
+    m_closing = true;
+    rewrite();
+    m_closing = false;
+    m_lock.reset();
+}
+
 void RoomOutbox::read(const QByteArray &contents)
 {
     const QList<QByteArray> lines = contents.split('\n');
+    bool intact = true;
+    bool ended = false;
     // The last piece follows the last line end: empty, or a line that a kill cut short.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (const auto record = verified(lines[i]))
-            readRecord(*record);
-        else
+        const auto record = verified(lines[i]);
+        const bool header = record && record->startsWith(consoleRecord);
+        if (!record || header != (i == 0) || !readRecord(*record)) {
             ++m_droppedLines;
+            intact = false;
+            continue;
+        }
+        if (header && m_version > formatVersion) {
+            setAside(m_version);
+            return;
+        }
+        ended = record->startsWith(closedRecord) && record->mid(2).toLongLong() == m_lastSeq;
     }
-    if (!lines.last().isEmpty())
+    if (!lines.last().isEmpty()) {
         ++m_droppedLines;
+        intact = false;
+    }
+    m_closedCleanly = intact && ended && !m_id.isNull();
 }
 
-void RoomOutbox::readRecord(const QByteArray &record)
+// False for a record that does not hold what its type needs.
+bool RoomOutbox::readRecord(const QByteArray &record)
 {
     const QList<QByteArray> f = fields(record, 4);
-    const qint64 seq = f.value(1).toLongLong();
+    if (record.size() < 2 || record.at(1) != ' ')
+        return false;
+    const auto seq = seqField(f.value(1), 1);
     switch (record.at(0)) {
-    case consoleRecord:
-        m_id = QUuid::fromString(QLatin1String(f.value(1)));
-        m_lastSeq = std::max(m_lastSeq, f.value(2).toLongLong());
-        break;
-    case eventRecord:
-        m_pending.push_back({seq, QString::fromUtf8(f.value(2)), f.value(3)});
-        m_lastSeq = std::max(m_lastSeq, seq);
-        break;
-    case ackRecord:
-        std::erase_if(m_pending, [&](const Entry &e) { return e.seq == seq; });
-        break;
-    case stateRecord:
-        m_state = Entry{seq, QString::fromUtf8(f.value(2)), f.value(3)};
-        break;
-    default:
-        ++m_droppedLines;
+    case consoleRecord: {
+        const QUuid id = QUuid::fromString(QLatin1String(f.value(1)));
+        const auto last = seqField(f.value(2), 0);
+        bool versioned = false;
+        const int version = f.size() > 3 ? f.value(3).toInt(&versioned) : firstFormatVersion;
+        if (id.isNull() || !last || (f.size() > 3 && (!versioned || version < firstFormatVersion)))
+            return false;
+        m_id = id;
+        m_lastSeq = *last;
+        m_version = version;
+        return true;
     }
+    case eventRecord:
+        if (!seq || f.size() < 4)
+            return false;
+        m_pending.push_back({*seq, QString::fromUtf8(f.value(2)), f.value(3)});
+        m_lastSeq = std::max(m_lastSeq, *seq);
+        return true;
+    case ackRecord:
+        if (!seq)
+            return false;
+        std::erase_if(m_pending, [&](const Entry &e) { return e.seq == *seq; });
+        return true;
+    case stateRecord:
+        if (!seq || f.size() < 4)
+            return false;
+        m_state = Entry{*seq, QString::fromUtf8(f.value(2)), f.value(3)};
+        return true;
+    case closedRecord:
+        return seqField(f.value(1), 0).has_value();
+    default:
+        return false;
+    }
+}
+
+// A file written by a newer Quorvel is kept for it as it was; this run starts a file of its own.
+void RoomOutbox::setAside(int version)
+{
+    const QString aside = m_path + QStringLiteral(".versao%1").arg(version);
+    QFile::remove(aside);
+    QFile::rename(m_path, aside);
+    m_id = QUuid();
+    m_lastSeq = 0;
+    m_version = formatVersion;
 }
 
 RoomOutbox::Entry RoomOutbox::add(RoomEvent event, const QString &room)
@@ -238,11 +326,15 @@ void RoomOutbox::compactWhenLarge()
 
 QByteArray RoomOutbox::contents() const
 {
-    QByteArray bytes = line(consoleRecord + (' ' + m_id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + QByteArray::number(m_lastSeq)));
+    const QByteArray lastSeq = QByteArray::number(m_lastSeq);
+    QByteArray bytes = line(consoleRecord + (' ' + m_id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + lastSeq + ' '
+                                             + QByteArray::number(formatVersion)));
     if (m_state)
         bytes += line(entryRecord(stateRecord, *m_state));
     for (const Entry &entry : m_pending)
         bytes += line(entryRecord(eventRecord, entry));
+    if (m_closing)
+        bytes += line(closedRecord + (' ' + lastSeq));
     return bytes;
 }
 

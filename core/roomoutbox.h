@@ -3,9 +3,11 @@
 #include "core/roomevent.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <QUuid>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -20,10 +22,19 @@ inline const QString roomOutboxFileName = QStringLiteral("QUORVEL_SALA.DAT");
 // One line per record, "<checksum> <record>", each written whole by a single write: a kill
 // in the middle of one leaves a line without its end or its checksum, which the next open
 // drops with nothing after it lost. An event is on disk (fsync) before it is handed out to
-// be published, so a seq whose event was lost that way was never seen by anyone and may be
-// given again.
+// be published.
+//
+// A seq is never handed out twice under one id: screens drop an event whose seq they have
+// seen as a duplicate. A file that was not closed by close() (a kill, a power cut, or a file
+// cut short or damaged by hand) cannot prove which seqs were given, so the next run speaks
+// under a new id, whose seqs nobody has seen; the events it could read are still sent, under
+// the id they were made with. One run at a time owns the file: a second copy of the program
+// started from the same folder is refused it.
 class RoomOutbox {
 public:
+    // Written in the console's record; a file of a newer version is set aside, untouched.
+    static constexpr int formatVersion = 2;
+
     // Past this the oldest waiting event is given up: after a week away from the broker, old
     // calls are of no use to the room.
     static constexpr int maxPending = 1000;
@@ -37,11 +48,18 @@ public:
     };
 
     explicit RoomOutbox(QString path);
+    ~RoomOutbox();
 
     // Takes up what the last run left and rewrites the file without what was acknowledged
     // or torn. Returns the empty text, or why the file cannot be kept (the events then wait
-    // in memory only).
+    // in memory only), or why another run holds it (see isHeldElsewhere()).
     QString open();
+    // Marks the file as closed cleanly, so that the next run goes on under the same id, and
+    // lets another run have it.
+    void close();
+    // Another run of the program (from the same folder) has the file: this one must stay out
+    // of the room, or both would hand out the same seqs.
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
 
     QUuid consoleId() const { return m_id; }
     // Stamps the event with this console's id and next seq and keeps it until acknowledged.
@@ -57,10 +75,13 @@ public:
     QString lastError() const { return m_error; }
     // Lines of the file that open() found torn or damaged.
     int droppedLines() const { return m_droppedLines; }
+    // Whether open() found the file as close() left it, so that the id went on.
+    bool wasClosedCleanly() const { return m_closedCleanly; }
 
 private:
     void read(const QByteArray &contents);
-    void readRecord(const QByteArray &record);
+    bool readRecord(const QByteArray &record);
+    void setAside(int version);
     bool append(const QByteArray &record, bool durable);
     bool rewrite();
     void startNewInstance();
@@ -78,6 +99,11 @@ private:
     bool m_idOnDisk = false; // seqs of this id are kept on disk, so a restart goes on from them
     qint64 m_fileSize = 0;
     int m_droppedLines = 0;
+    bool m_closedCleanly = false;
+    bool m_closing = false;
+    int m_version = formatVersion;
+    bool m_heldElsewhere = false;
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 } // namespace quorvel

@@ -232,6 +232,7 @@ private slots:
     void incompleteSettingsLeaveTheConsoleAlone();
     void newSettingsReconnectWithoutARestart();
     void anOutboxThatCannotBeReadIsToldOnce();
+    void aSecondCopyFromTheSameFolderStaysOutOfTheRoom();
 };
 
 void ConsoleRoomTest::withoutARoomNothingOfItExists_data()
@@ -417,9 +418,11 @@ void ConsoleRoomTest::unreachableBrokerEventsWaitOnDiskAcrossARestart()
         QVERIFY(f.dialogs.messages.isEmpty());
         QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(sem conexão)")));
     } // closing waits for the events to be on disk
-    quorvel::RoomOutbox onDisk(folder.filePath(quorvel::roomOutboxFileName));
-    QCOMPARE(onDisk.open(), QString());
-    QCOMPARE(onDisk.pending().size(), std::size_t(2));
+    {
+        quorvel::RoomOutbox onDisk(folder.filePath(quorvel::roomOutboxFileName));
+        QCOMPARE(onDisk.open(), QString());
+        QCOMPARE(onDisk.pending().size(), std::size_t(2));
+    }
     QVERIFY(broker.events().isEmpty());
 
     broker.setReachable(true);
@@ -509,6 +512,27 @@ void ConsoleRoomTest::anOutboxThatCannotBeReadIsToldOnce()
     QTRY_COMPARE(broker.events().size(), 3);
     QTest::qWait(50);
     QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+// Started twice by mistake from one folder: the first keeps the room; the second calls on its
+// own panel, says once why it is not in the room, and publishes nothing.
+void ConsoleRoomTest::aSecondCopyFromTheSameFolderStaysOutOfTheRoom()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole first(broker, folder.path());
+    QTRY_COMPARE(first.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    quorvel::RoomConsole second(broker, folder.path());
+    QTRY_COMPARE(second.console->roomSettings->text(), QStringLiteral("Sala... (em uso por outro Quorvel)"));
+    QTRY_COMPARE(second.dialogs.messages.size(), 1);
+    QVERIFY(second.dialogs.messages.first().text.contains(QStringLiteral("Outro Quorvel")));
+    second.call("77");
+    QCOMPARE(second.console->frmSenhas_->txtSenha->text(), QStringLiteral("77"));
+    first.call("41");
+    QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
+    QCOMPARE(broker.connections().size(), 1);
+    QVERIFY(first.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(ConsoleRoomTest)

@@ -1,5 +1,6 @@
 #include "core/roomoutbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,12 @@ private slots:
     void oldestIsGivenUpPastTheLimit();
     void unwritableFileKeepsEventsInMemory();
     void failedWriteMidRunStartsANewInstance();
+    void quietRunKeepsTheSeq();
+    void damagedFileNeverReusesASeq_data();
+    void damagedFileNeverReusesASeq();
+    void cutFileStartsANewId();
+    void newerFormatIsSetAside();
+    void secondRunFromTheSameFolderIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -118,6 +125,7 @@ void RoomOutboxTest::acknowledgementsInAnyOrder()
     outbox.acknowledge(3); // a second PUBACK for the same message
     outbox.acknowledge(9); // one the outbox never had
     QCOMPARE(seqs(outbox), (QList<qint64>{2, 4}));
+    outbox.close();
     quorvel::RoomOutbox restarted(m_path);
     QCOMPARE(restarted.open(), QString());
     QCOMPARE(seqs(restarted), (QList<qint64>{2, 4}));
@@ -129,6 +137,7 @@ void RoomOutboxTest::acknowledgementsInAnyOrder()
 void RoomOutboxTest::killDuringTheLastWrite()
 {
     QByteArray whole;
+    QByteArray withLast;
     quorvel::RoomOutbox::Entry last;
     {
         quorvel::RoomOutbox outbox(m_path);
@@ -137,8 +146,8 @@ void RoomOutboxTest::killDuringTheLastWrite()
         outbox.add(callOf("41"), room);
         whole = readFile(m_path);
         last = outbox.add(callOf("42"), room);
+        withLast = readFile(m_path); // as a kill leaves it: not closed
     }
-    const QByteArray withLast = readFile(m_path);
     QVERIFY(withLast.startsWith(whole));
     for (qsizetype cut = whole.size(); cut < withLast.size(); ++cut) {
         QVERIFY(writeFile(m_path, withLast.left(cut)));
@@ -146,12 +155,16 @@ void RoomOutboxTest::killDuringTheLastWrite()
         QCOMPARE(restarted.open(), QString());
         QCOMPARE(seqs(restarted), (QList<qint64>{1, 2}));
         QCOMPARE(restarted.droppedLines(), cut > whole.size() ? 1 : 0);
-        // The torn event was never handed out, so its seq is given again.
+        // The torn event was never handed out; its seq may be given again, and under a new
+        // id, since a file not closed cannot prove what it gave.
+        QVERIFY(!restarted.wasClosedCleanly());
         QCOMPARE(restarted.add(callOf("43"), room).seq, 3);
+        restarted.close();
         quorvel::RoomOutbox again(m_path);
         QCOMPARE(again.open(), QString());
         QCOMPARE(seqs(again), (QList<qint64>{1, 2, 3}));
         QCOMPARE(again.pending().back().payload.contains("\"43\""), true);
+        QCOMPARE(again.consoleId(), restarted.consoleId());
     }
     QVERIFY(writeFile(m_path, withLast));
     quorvel::RoomOutbox whole3(m_path);
@@ -203,6 +216,7 @@ void RoomOutboxTest::acknowledgedLinesDoNotPileUp()
         outbox.acknowledge(entry.seq);
     }
     QVERIFY2(QFileInfo(m_path).size() < 128 * 1024, qPrintable(QString::number(QFileInfo(m_path).size())));
+    outbox.close();
     quorvel::RoomOutbox restarted(m_path);
     QCOMPARE(restarted.open(), QString());
     QVERIFY(restarted.pending().empty());
@@ -218,6 +232,7 @@ void RoomOutboxTest::oldestIsGivenUpPastTheLimit()
         outbox.add(callOf(QString::number(call % 10000)), room);
     QCOMPARE(int(outbox.pending().size()), quorvel::RoomOutbox::maxPending);
     QCOMPARE(outbox.pending().front().seq, 2);
+    outbox.close();
     quorvel::RoomOutbox restarted(m_path);
     QCOMPARE(restarted.open(), QString());
     QCOMPARE(seqs(restarted), seqs(outbox));
@@ -256,11 +271,173 @@ void RoomOutboxTest::failedWriteMidRunStartsANewInstance()
     QVERIFY(QDir().rmdir(m_path));
     outbox.add(callOf("42"), room);
     QCOMPARE(outbox.lastError(), QString());
+    outbox.close();
     quorvel::RoomOutbox restarted(m_path);
     QCOMPARE(restarted.open(), QString());
     QCOMPARE(restarted.consoleId(), outbox.consoleId());
     QCOMPARE(restarted.pending().size(), std::size_t(3));
     QCOMPARE(restarted.add(callOf("43"), room).seq, 5);
+}
+
+// A run with no calls between two runs with calls: the seq goes on from the file's own count.
+void RoomOutboxTest::quietRunKeepsTheSeq()
+{
+    QUuid id;
+    {
+        quorvel::RoomOutbox outbox(m_path);
+        QCOMPARE(outbox.open(), QString());
+        id = outbox.consoleId();
+        for (const char *ticket : {"40", "41", "42"})
+            outbox.acknowledge(outbox.add(callOf(ticket), room).seq);
+    }
+    {
+        quorvel::RoomOutbox quiet(m_path);
+        QCOMPARE(quiet.open(), QString());
+    }
+    quorvel::RoomOutbox outbox(m_path);
+    QCOMPARE(outbox.open(), QString());
+    QVERIFY(outbox.wasClosedCleanly());
+    QCOMPARE(outbox.consoleId(), id);
+    QCOMPARE(outbox.add(callOf("43"), room).seq, 4);
+}
+
+// Whatever happened to the file between two runs, no seq is handed out again under an id
+// that already used it: either the id goes on past every seq it gave, or a new id starts.
+// A closed run gave 3 events and had them acknowledged (seqs 1-3), then a second run gave
+// 4-6 and kept 5 and 6 waiting; what the second run left is then damaged.
+void RoomOutboxTest::damagedFileNeverReusesASeq_data()
+{
+    QTest::addColumn<QByteArray>("damage"); // how to cut or change the closed file
+    QTest::addColumn<int>("cutAt");        // bytes kept, or -1 for the whole file
+    QTest::addColumn<bool>("sameId");
+
+    QTest::newRow("closed cleanly: the id goes on") << QByteArray() << -1 << true;
+    QTest::newRow("empty") << QByteArray() << 0 << false;
+    QTest::newRow("garbage") << QByteArray("garbage") << -1 << false;
+    QTest::newRow("zero-length H") << QByteArray("zero-length H") << -1 << false;
+    QTest::newRow("H seq beyond what messages carry") << QByteArray("H seq huge") << -1 << false;
+    QTest::newRow("H of a seq with letters") << QByteArray("H seq letters") << -1 << false;
+    QTest::newRow("end record without its line end") << QByteArray() << -2 << false;
+    QTest::newRow("end record of another seq") << QByteArray("Z other") << -1 << false;
+}
+
+void RoomOutboxTest::damagedFileNeverReusesASeq()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(int, cutAt);
+    QFETCH(bool, sameId);
+    QUuid first;
+    {
+        quorvel::RoomOutbox outbox(m_path);
+        QCOMPARE(outbox.open(), QString());
+        first = outbox.consoleId();
+        for (const char *ticket : {"40", "41", "42"})
+            outbox.acknowledge(outbox.add(callOf(ticket), room).seq);
+    }
+    {
+        quorvel::RoomOutbox outbox(m_path);
+        QCOMPARE(outbox.open(), QString());
+        QCOMPARE(outbox.consoleId(), first);
+        for (const char *ticket : {"43", "44", "45"})
+            outbox.add(callOf(ticket), room);
+        outbox.acknowledge(4);
+    }
+    const QByteArray closed = readFile(m_path);
+    const auto lineOf = [&](char type) {
+        for (const QByteArray &line : closed.split('\n')) {
+            if (line.size() > 9 && line.at(9) == type)
+                return line;
+        }
+        return QByteArray();
+    };
+    const auto checked = [](const QByteArray &record) {
+        return QCryptographicHash::hash(record, QCryptographicHash::Sha1).toHex().left(8) + ' ' + record + '\n';
+    };
+    QByteArray bytes = closed;
+    if (damage == "garbage")
+        bytes = "\x01\x02 lixo \xff\n lixo\n";
+    else if (damage == "zero-length H")
+        bytes = checked("H") + closed.mid(closed.indexOf('\n') + 1);
+    else if (damage.startsWith("H seq"))
+        bytes = checked("H " + first.toString(QUuid::WithoutBraces).toLatin1() + (damage.endsWith("huge") ? " 9007199254740990 2" : " 6x 2"))
+              + closed.mid(closed.indexOf('\n') + 1);
+    else if (damage == "Z other")
+        bytes.replace(lineOf('Z'), checked("Z 5").chopped(1));
+    if (cutAt >= 0)
+        bytes = bytes.left(cutAt);
+    if (cutAt == -2)
+        bytes.chop(1);
+    QVERIFY(writeFile(m_path, bytes));
+
+    quorvel::RoomOutbox restarted(m_path);
+    QCOMPARE(restarted.open(), QString());
+    QCOMPARE(restarted.wasClosedCleanly(), sameId);
+    QCOMPARE(restarted.consoleId() == first, sameId);
+    const qint64 next = restarted.add(callOf("46"), room).seq;
+    QVERIFY(next >= 1 && next < quorvel::maxRoomSeq / 2);
+    if (sameId)
+        QCOMPARE(next, 7);
+}
+
+// A file cut short, at a line end or inside a line, as an office copying it or a full disk
+// may leave it: the waiting events it still holds are kept, and their console id is never
+// used again, since the seqs it gave after the cut are unknown.
+void RoomOutboxTest::cutFileStartsANewId()
+{
+    QUuid first;
+    {
+        quorvel::RoomOutbox outbox(m_path);
+        QCOMPARE(outbox.open(), QString());
+        first = outbox.consoleId();
+        for (const char *ticket : {"40", "41", "42", "43"})
+            outbox.add(callOf(ticket), room);
+    }
+    const QByteArray closed = readFile(m_path);
+    for (qsizetype cut = 0; cut < closed.size(); ++cut) {
+        QVERIFY(writeFile(m_path, closed.left(cut)));
+        quorvel::RoomOutbox restarted(m_path);
+        QCOMPARE(restarted.open(), QString());
+        QVERIFY2(restarted.consoleId() != first, qPrintable(QString::number(cut)));
+        const QList<qint64> kept = seqs(restarted);
+        QCOMPARE(kept, (QList<qint64>{1, 2, 3, 4}.first(kept.size())));
+        QVERIFY(restarted.add(callOf("44"), room).seq > kept.size());
+    }
+}
+
+// A file written by a newer Quorvel is not this one's to change: it is kept aside as it was.
+void RoomOutboxTest::newerFormatIsSetAside()
+{
+    const QByteArray header = "H 6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90 57 3";
+    const QByteArray newer = QCryptographicHash::hash(header, QCryptographicHash::Sha1).toHex().left(8) + ' ' + header
+                           + "\nX algo que esta versao nao conhece\n";
+    QVERIFY(writeFile(m_path, newer));
+    quorvel::RoomOutbox outbox(m_path);
+    QCOMPARE(outbox.open(), QString());
+    QVERIFY(outbox.consoleId() != QUuid::fromString(QStringLiteral("6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90")));
+    QCOMPARE(outbox.add(callOf("42"), room).seq, 1);
+    QCOMPARE(readFile(m_path + QStringLiteral(".versao3")), newer);
+}
+
+// Two runs from one folder would hand out the same seqs under one id: the second is refused
+// the file until the first has closed it.
+void RoomOutboxTest::secondRunFromTheSameFolderIsRefused()
+{
+    auto first = std::make_unique<quorvel::RoomOutbox>(m_path);
+    QCOMPARE(first->open(), QString());
+    first->add(callOf("42"), room);
+    const QByteArray before = readFile(m_path);
+    {
+        quorvel::RoomOutbox second(m_path);
+        const QString refusal = second.open();
+        QVERIFY(second.isHeldElsewhere());
+        QVERIFY2(refusal.contains(QStringLiteral("Outro Quorvel")), qPrintable(refusal));
+    }
+    QCOMPARE(readFile(m_path), before);
+    first.reset();
+    quorvel::RoomOutbox third(m_path);
+    QCOMPARE(third.open(), QString());
+    QVERIFY(!third.isHeldElsewhere());
+    QCOMPARE(seqs(third), QList<qint64>{1});
 }
 
 QTEST_GUILESS_MAIN(RoomOutboxTest)

@@ -83,6 +83,7 @@ private:
 
 void RoomPublisherTest::init()
 {
+    m_outbox.reset(); // closed in the folder it was opened in
     m_folder = std::make_unique<QTemporaryDir>();
     m_outbox = std::make_unique<quorvel::RoomOutbox>(m_folder->filePath(quorvel::roomOutboxFileName));
     QCOMPARE(m_outbox->open(), QString());
@@ -157,6 +158,7 @@ void RoomPublisherTest::restartSendsWhatWaitedAndKeepsTheCountersCalls()
         publish(before, quorvel::RoomEventType::Call, "41");
         publish(before, quorvel::RoomEventType::Call, "42");
     }
+    m_outbox->close();
     quorvel::RoomOutbox reopened(m_folder->filePath(quorvel::roomOutboxFileName));
     QCOMPARE(reopened.open(), QString());
     m_transport.setConnected(true);
