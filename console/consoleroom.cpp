@@ -35,8 +35,11 @@ public:
             return;
         }
         m_transport = m_connect(settings, QStringLiteral("quorvel-") + m_outbox.consoleId().toString(QUuid::WithoutBraces));
-        QObject::connect(m_transport.get(), &RoomTransport::connectionChanged, this, [this](RoomConnection state) {
-            report(state == RoomConnection::Connected ? State::Connected : State::Disconnected);
+        QObject::connect(m_transport.get(), &RoomTransport::connectionChanged, this, [this](RoomConnection state, RoomFailure failure) {
+            if (state == RoomConnection::Connected)
+                report(State::Connected);
+            else
+                report(failure == RoomFailure::CertificateMissing ? State::NoCertificate : State::Disconnected);
         });
         m_publisher = std::make_unique<RoomPublisher>(*m_transport, m_outbox, settings.name, settings.counter);
         QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, &Link::tell);

@@ -33,9 +33,10 @@ std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const
 class ConsoleRoom : public QObject {
     Q_OBJECT
 public:
+    // NoCertificate: disconnected because TLS is on and its CA file cannot be read.
     // HeldElsewhere: another copy of the program, started from the same folder, is in the room
     // with this counter's outbox; this one stays out rather than repeat its seqs.
-    enum class State { Misconfigured, Disconnected, Connected, HeldElsewhere };
+    enum class State { Misconfigured, Disconnected, NoCertificate, Connected, HeldElsewhere };
 
     // `folder` holds the outbox, QUORVEL_SALA.DAT. Nothing connects before apply().
     ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent = nullptr);

@@ -19,6 +19,7 @@ QString roomItemText(ConsoleRoom::State state)
     switch (state) {
     case ConsoleRoom::State::Connected: return QStringLiteral("Sala... (conectada)");
     case ConsoleRoom::State::Disconnected: return QStringLiteral("Sala... (sem conexão)");
+    case ConsoleRoom::State::NoCertificate: return QStringLiteral("Sala... (certificado da sala não encontrado)");
     case ConsoleRoom::State::HeldElsewhere: return QStringLiteral("Sala... (em uso por outro Quorvel)");
     case ConsoleRoom::State::Misconfigured: break;
     }

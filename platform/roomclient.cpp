@@ -135,6 +135,8 @@ QString describe(RoomFailure failure)
     case RoomFailure::NotAuthorized: return QStringLiteral("O servidor da sala recusou o usuário ou a senha.");
     case RoomFailure::TlsRefused:
         return QStringLiteral("A conexão segura (TLS) foi recusada: o certificado do servidor não confere com a CA configurada ou com o nome do servidor.");
+    case RoomFailure::CertificateMissing:
+        return QStringLiteral("O certificado da sala não foi encontrado: confira o arquivo em CA. Sem ele nada é enviado ao servidor.");
     case RoomFailure::NoAnswer: return QStringLiteral("O servidor da sala não respondeu a tempo.");
     case RoomFailure::ConnectionLost: return QStringLiteral("A conexão com o servidor da sala caiu.");
     case RoomFailure::Other: break;
@@ -200,7 +202,7 @@ private:
     };
 
     Ending session();
-    void configure(mosquitto *mosq);
+    RoomFailure configure(mosquitto *mosq);
     Ending serve(mosquitto *mosq);
     int loop(mosquitto *mosq);
     void ringDoorbell()
@@ -281,7 +283,8 @@ RoomClient::Worker::Ending RoomClient::Worker::session()
                                                                         mosquitto_destroy);
     if (!mosq)
         return {RoomFailure::Other, false};
-    configure(mosq.get());
+    if (const RoomFailure failure = configure(mosq.get()); failure != RoomFailure::None)
+        return {failure, false};
     reportConnection(RoomConnection::Connecting, RoomFailure::None);
     m_connected = false;
     m_refusal = RoomFailure::None;
@@ -298,18 +301,26 @@ RoomClient::Worker::Ending RoomClient::Worker::session()
     return ending;
 }
 
-void RoomClient::Worker::configure(mosquitto *mosq)
+// Every setting must take: a client that silently kept the library's defaults would connect
+// without TLS, sending the password in the clear.
+RoomFailure RoomClient::Worker::configure(mosquitto *mosq)
 {
-    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_username_pw_set(mosq, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData());
+    const auto set = [](int rc) { return rc == MOSQ_ERR_SUCCESS; };
+    if (!set(mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5))
+        || !set(mosquitto_username_pw_set(mosq, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData())))
+        return RoomFailure::Other;
     if (m_settings.tls) {
-        mosquitto_tls_set(mosq, QFile::encodeName(m_settings.caFile).constData(), nullptr, nullptr, nullptr, nullptr);
-        mosquitto_tls_opts_set(mosq, 1 /* verify the server's certificate */, nullptr, nullptr);
-        mosquitto_tls_insecure_set(mosq, false); // its name must be the server's
+        // The library refuses a CA file it cannot open, and would then connect in plain text.
+        if (!set(mosquitto_tls_set(mosq, QFile::encodeName(m_settings.caFile).constData(), nullptr, nullptr, nullptr, nullptr)))
+            return RoomFailure::CertificateMissing;
+        if (!set(mosquitto_tls_opts_set(mosq, 1 /* verify the server's certificate */, nullptr, nullptr))
+            || !set(mosquitto_tls_insecure_set(mosq, false))) // its name must be the server's
+            return RoomFailure::TlsRefused;
     }
     mosquitto_connect_v5_callback_set(mosq, onConnect);
     mosquitto_publish_v5_callback_set(mosq, onPublish);
     mosquitto_message_v5_callback_set(mosq, onMessage);
+    return RoomFailure::None;
 }
 
 RoomClient::Worker::Ending RoomClient::Worker::serve(mosquitto *mosq)

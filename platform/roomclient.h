@@ -16,7 +16,8 @@ namespace quorvel {
 enum class RoomConnection { Connecting, Connected, WaitingToRetry };
 
 // Why the last connection failed or ended.
-enum class RoomFailure { None, HostNotFound, Unreachable, NotAuthorized, TlsRefused, NoAnswer, ConnectionLost, Other };
+// CertificateMissing: TLS is on and the CA file cannot be read, so nothing is sent at all.
+enum class RoomFailure { None, HostNotFound, Unreachable, NotAuthorized, TlsRefused, CertificateMissing, NoAnswer, ConnectionLost, Other };
 
 // What to tell the attendant or the office, in Portuguese.
 QString describe(RoomFailure failure);
@@ -52,7 +53,8 @@ signals:
 // the library, so the sender's own outbox is the one place a message is kept until
 // acknowledged. After a failure the next attempt waits 1 s, then twice as long each time,
 // up to 30 s. With TLS the server's certificate must chain to the configured CA and name the
-// configured server.
+// configured server, and no connection is ever made without TLS: a CA file that cannot be
+// read ends the attempt before it connects.
 class RoomClient final : public RoomTransport {
     Q_OBJECT
 public:

@@ -38,7 +38,8 @@ public:
     };
 
     std::unique_ptr<RoomTransport> connect(const RoomSettings &settings, const QString &clientId);
-    void setReachable(bool reachable);
+    // Unreachable for `why`, as the client would report it.
+    void setReachable(bool reachable, RoomFailure why = RoomFailure::Unreachable);
     // Holds every publish on the room's thread until released: a room that is stuck.
     void hold() { m_held.store(true); }
     void release()
@@ -94,11 +95,11 @@ public:
         return true;
     }
     // On the room's thread.
-    void setConnected(bool connected)
+    void setConnected(bool connected, RoomFailure why = RoomFailure::Unreachable)
     {
         m_connected = connected;
         emit connectionChanged(connected ? RoomConnection::Connected : RoomConnection::WaitingToRetry,
-                               connected ? RoomFailure::None : RoomFailure::Unreachable);
+                               connected ? RoomFailure::None : why);
     }
 
 private:
@@ -118,12 +119,12 @@ std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings,
     return transport;
 }
 
-void FakeBroker::setReachable(bool reachable)
+void FakeBroker::setReachable(bool reachable, RoomFailure why)
 {
     QMutexLocker lock(&m_mutex);
     m_reachable = reachable;
     if (m_current)
-        QMetaObject::invokeMethod(m_current, [t = m_current, reachable] { t->setConnected(reachable); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_current, [t = m_current, reachable, why] { t->setConnected(reachable, why); }, Qt::QueuedConnection);
 }
 
 bool FakeBroker::publish(const Publication &publication)
@@ -450,6 +451,8 @@ void ConsoleRoomTest::menuItemShowsTheRoomState()
     QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
     broker.setReachable(false);
     QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (sem conexão)"));
+    broker.setReachable(false, quorvel::RoomFailure::CertificateMissing); // TLS=1 and the CA file gone
+    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (certificado da sala não encontrado)"));
     f.call("41");
     broker.setReachable(true);
     QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));

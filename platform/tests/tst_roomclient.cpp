@@ -1,12 +1,18 @@
 #include "platform/roomclient.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -26,6 +32,7 @@ public:
             m_port = ntohs(address.sin_port);
     }
     int port() const { return m_port; }
+    int fd() const { return m_fd; }
     // Stops listening but keeps the port: connections to it are refused.
     void deafen() { ::shutdown(m_fd, SHUT_RDWR); }
     // Fills the queue of connections waiting to be accepted: the kernel then ignores new
@@ -57,6 +64,54 @@ private:
     QList<int> m_waiting;
 };
 
+// A plain TCP listener on 127.0.0.1 that takes every connection, keeps every byte it is sent
+// and hangs up after a moment of silence: what a client would tell whoever listens on the port.
+class RecordingServer {
+public:
+    RecordingServer()
+    {
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RecordingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int port() const { return m_server.port(); }
+    QByteArray received()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd listening{m_server.fd(), POLLIN, 0};
+            if (::poll(&listening, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept(m_server.fd(), nullptr, nullptr);
+            pollfd reading{fd, POLLIN, 0};
+            char bytes[4096];
+            while (!m_stop && ::poll(&reading, 1, 300) > 0) {
+                const auto count = ::read(fd, bytes, sizeof bytes);
+                if (count <= 0)
+                    break;
+                std::lock_guard lock(m_mutex);
+                m_received.append(bytes, count);
+            }
+            ::close(fd);
+        }
+    }
+
+    SilentServer m_server;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    QByteArray m_received;
+    std::thread m_thread;
+};
+
 quorvel::RoomSettings settingsFor(int port, bool tls)
 {
     quorvel::RoomSettings settings;
@@ -80,6 +135,7 @@ private slots:
     void destroyedInTheMiddleOfAHandshake();
     void destroyedWhileItsConnectHangs();
     void destroyedBeforeStarting();
+    void tlsNeverFallsBackToPlainText();
 };
 
 void RoomClientTest::nobodyListening()
@@ -144,6 +200,40 @@ void RoomClientTest::destroyedBeforeStarting()
     quorvel::RoomClient client;
     client.subscribe(QStringLiteral("quorvel/Sala/#"));
     QVERIFY(!client.publish(QStringLiteral("quorvel/Sala/guiche/1/eventos"), "{}", false, 1));
+}
+
+// With TLS on, the room's CA file that goes away (renamed, deleted, on a share that dropped)
+// stops the client from connecting at all: it never sends its user and password in the clear
+// to whatever listens, and says why.
+void RoomClientTest::tlsNeverFallsBackToPlainText()
+{
+    const QString authorities = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+    if (!QFile::exists(authorities))
+        QSKIP("no system certificates to start a TLS handshake with");
+    QTemporaryDir folder;
+    const QString ca = folder.filePath(QStringLiteral("ca.crt"));
+    QVERIFY(QFile::copy(authorities, ca));
+    RecordingServer server;
+    QList<quorvel::RoomFailure> failures;
+    quorvel::RoomClient client;
+    connect(&client, &quorvel::RoomTransport::connectionChanged, this,
+            [&](quorvel::RoomConnection state, quorvel::RoomFailure failure) {
+                if (state == quorvel::RoomConnection::WaitingToRetry)
+                    failures << failure;
+            });
+    quorvel::RoomSettings settings = settingsFor(server.port(), true);
+    settings.caFile = ca;
+    client.start(settings, QStringLiteral("teste"));
+    QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
+    QCOMPARE(failures.first(), quorvel::RoomFailure::TlsRefused); // a TLS hello was all it sent
+    QVERIFY(QFile::rename(ca, ca + QStringLiteral(".old")));
+    const qsizetype before = failures.size();
+    QTRY_VERIFY_WITH_TIMEOUT(failures.size() >= before + 2, 20000); // two more tries without it
+    QCOMPARE(failures.last(), quorvel::RoomFailure::CertificateMissing);
+    const QByteArray received = server.received();
+    QVERIFY(!received.contains("segredo"));
+    QVERIFY(!received.contains("guiche1"));
+    QVERIFY(!received.contains("MQTT")); // the protocol name every CONNECT carries
 }
 
 QTEST_GUILESS_MAIN(RoomClientTest)
