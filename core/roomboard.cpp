@@ -1,6 +1,8 @@
 #include "roomboard.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace quorvel {
 
@@ -9,6 +11,11 @@ namespace {
 // Consoles remembered per counter: a reinstalled PC brings a new one now and then, and an
 // allowed but hostile publisher inventing ids must not grow the board without bound.
 constexpr std::size_t consolesPerCounter = 8;
+// Two events of a counter whose delays agree this closely, and which arrived this far apart,
+// were delayed by the console's clock, not by waiting in its outbox: a backlog arrives all at
+// once, each event with a different delay.
+constexpr qint64 steadyDelaySeconds = 5;
+constexpr qint64 liveArrivalsApartSeconds = 10;
 
 template <class Entries>
 void sortNewestFirst(Entries &entries)
@@ -39,7 +46,7 @@ RoomUpdate RoomBoard::receive(const QString &topic, const QByteArray &payload, c
     }
     const auto decoded = decodeCounterState(payload, parsed->counter);
     if (const auto *state = std::get_if<CounterState>(&decoded))
-        return {applyState(*state), std::nullopt, std::nullopt};
+        return {applyState(*state), std::nullopt, std::nullopt, std::nullopt};
     ++m_rejected[std::size_t(std::get<RoomRejection>(decoded))];
     return {};
 }
@@ -50,14 +57,41 @@ RoomUpdate RoomBoard::apply(const RoomEvent &event, const QDateTime &now)
         ++m_duplicates;
         return {};
     }
+    // A late call is not the call just made: it takes its place by its time, below the calls
+    // seen live, and is not said.
     const bool late = event.time.secsTo(now) > lateAfterSeconds;
+    const std::optional<qint64> lateRank = late ? std::optional(rankByTime(event, now)) : std::nullopt;
+    RoomUpdate update;
     switch (event.type) {
-    case RoomEventType::Call: return call(event, late);
-    case RoomEventType::Repeat: return repeat(event, late);
-    case RoomEventType::Cancel: return cancel(event);
-    case RoomEventType::Clear: return clear(event);
+    case RoomEventType::Call: update = call(event, lateRank); break;
+    case RoomEventType::Repeat: update = repeat(event, lateRank); break;
+    case RoomEventType::Cancel: update = cancel(event); break;
+    case RoomEventType::Clear: update = clear(event); break;
     }
-    return {};
+    update.clockDifference = watchClock(event, now);
+    return update;
+}
+
+// The event's time, but never later than its arrival: a console whose clock runs ahead does
+// not put its calls above the ones made after them.
+qint64 RoomBoard::rankByTime(const RoomEvent &event, const QDateTime &now)
+{
+    return std::min(event.time, now).toMSecsSinceEpoch();
+}
+
+// A clock ahead shows at once (an event from the future); one behind only in two events that
+// arrived apart with the same delay.
+std::optional<ClockDifference> RoomBoard::watchClock(const RoomEvent &event, const QDateTime &now)
+{
+    const Delay delay{event.time.secsTo(now), now};
+    const auto previous = m_lastDelay.find(event.counter);
+    const bool steady = previous != m_lastDelay.end() && std::abs(previous->second.seconds - delay.seconds) <= steadyDelaySeconds
+                     && previous->second.arrival.secsTo(now) >= liveArrivalsApartSeconds;
+    m_lastDelay[event.counter] = delay;
+    const bool off = delay.seconds < -clockToleranceSeconds || (steady && delay.seconds > clockToleranceSeconds);
+    if (!off || std::exchange(m_toldClock[event.counter], true))
+        return std::nullopt;
+    return ClockDifference{event.counter, -delay.seconds};
 }
 
 bool RoomBoard::isNew(const QUuid &id, int counter, qint64 seq, bool orSame)
@@ -79,32 +113,35 @@ bool RoomBoard::isNew(const QUuid &id, int counter, qint64 seq, bool orSame)
 }
 
 // A call of the ticket the counter is already showing is said again, as a repeat.
-RoomUpdate RoomBoard::call(const RoomEvent &event, bool late)
+RoomUpdate RoomBoard::call(const RoomEvent &event, std::optional<qint64> lateRank)
 {
     const auto newest = newestOf(event.counter, {});
     if (newest != m_entries.end() && newest->call.ticket == event.ticket)
-        return repeat(event, late);
-    m_entries.push_back({event.counter, {event.seq, event.ticket, event.client, event.time}, nextRank()});
+        return repeat(event, lateRank);
+    m_entries.push_back({event.counter, {event.seq, event.ticket, event.client, event.time}, lateRank.value_or(nextRank())});
     keepNewest(event.counter);
-    RoomUpdate update{true, std::nullopt, std::nullopt};
-    if (!late)
+    RoomUpdate update{true, std::nullopt, std::nullopt, std::nullopt};
+    if (!lateRank)
         update.announcement = Announcement{event.counter, event.ticket, false};
     return update;
 }
 
-// The repeated call comes back to the top; one the board never saw is shown and said as a call.
-RoomUpdate RoomBoard::repeat(const RoomEvent &event, bool late)
+// The repeated call comes back to the top; one the board never saw is shown and said as a
+// call. A late repeat says and moves nothing.
+RoomUpdate RoomBoard::repeat(const RoomEvent &event, std::optional<qint64> lateRank)
 {
     const auto found = newestOf(event.counter, event.ticket);
     const bool known = found != m_entries.end();
     const RoomCall call{event.seq, event.ticket, event.client, event.time};
+    if (known && lateRank)
+        return {};
     if (known)
         *found = {event.counter, call, nextRank()};
     else
-        m_entries.push_back({event.counter, call, nextRank()});
+        m_entries.push_back({event.counter, call, lateRank.value_or(nextRank())});
     keepNewest(event.counter);
-    RoomUpdate update{true, std::nullopt, std::nullopt};
-    if (!late)
+    RoomUpdate update{true, std::nullopt, std::nullopt, std::nullopt};
+    if (!lateRank)
         update.announcement = Announcement{event.counter, event.ticket, known};
     return update;
 }
@@ -115,13 +152,13 @@ RoomUpdate RoomBoard::cancel(const RoomEvent &event)
     const bool known = found != m_entries.end();
     if (known)
         m_entries.erase(found);
-    return {known, std::nullopt, Withdrawal{event.counter, event.ticket}};
+    return {known, std::nullopt, Withdrawal{event.counter, event.ticket}, std::nullopt};
 }
 
 RoomUpdate RoomBoard::clear(const RoomEvent &event)
 {
     const auto erased = std::erase_if(m_entries, [&](const Entry &e) { return e.counter == event.counter; });
-    return {erased > 0, std::nullopt, Withdrawal{event.counter, {}}};
+    return {erased > 0, std::nullopt, Withdrawal{event.counter, {}}, std::nullopt};
 }
 
 bool RoomBoard::applyState(const CounterState &state)

@@ -26,11 +26,20 @@ struct Withdrawal {
     bool operator==(const Withdrawal &) const = default;
 };
 
+// A console whose clock is off from the screen's, told once per counter.
+struct ClockDifference {
+    int counter = 0;
+    qint64 seconds = 0; // how far ahead the console's clock is (behind: negative)
+
+    bool operator==(const ClockDifference &) const = default;
+};
+
 // What one message did to the board.
 struct RoomUpdate {
     bool changed = false; // the calls on show changed
     std::optional<Announcement> announcement;
     std::optional<Withdrawal> withdrawal;
+    std::optional<ClockDifference> clockDifference;
 };
 
 // A call as the room's screen shows it.
@@ -53,6 +62,8 @@ public:
     // while the broker was out of reach: it is shown, but saying it now would send the
     // public to a counter that has moved on.
     static constexpr qint64 lateAfterSeconds = 10 * 60;
+    // A console's clock further off than this from the screen's is told (once per counter).
+    static constexpr qint64 clockToleranceSeconds = 60;
 
     explicit RoomBoard(QString room = {});
 
@@ -82,9 +93,16 @@ private:
         quint64 lastUse;
     };
 
+    struct Delay {
+        qint64 seconds; // from the event's time to its arrival
+        QDateTime arrival;
+    };
+
     bool isNew(const QUuid &id, int counter, qint64 seq, bool orSame);
-    RoomUpdate call(const RoomEvent &event, bool late);
-    RoomUpdate repeat(const RoomEvent &event, bool late);
+    std::optional<ClockDifference> watchClock(const RoomEvent &event, const QDateTime &now);
+    static qint64 rankByTime(const RoomEvent &event, const QDateTime &now);
+    RoomUpdate call(const RoomEvent &event, std::optional<qint64> lateRank);
+    RoomUpdate repeat(const RoomEvent &event, std::optional<qint64> lateRank);
     RoomUpdate cancel(const RoomEvent &event);
     RoomUpdate clear(const RoomEvent &event);
     std::vector<Entry>::iterator newestOf(int counter, const QString &ticket);
@@ -99,6 +117,8 @@ private:
     QString m_room;
     std::vector<Entry> m_entries;
     std::map<int, std::vector<Console>> m_consoles; // by counter
+    std::map<int, Delay> m_lastDelay;               // by counter
+    std::map<int, bool> m_toldClock;                // by counter
     qint64 m_arrivals = 0;
     quint64 m_uses = 0;
     std::array<int, roomRejectionKinds> m_rejected{};

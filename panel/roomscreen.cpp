@@ -57,6 +57,20 @@ void RoomScreen::receive(const QString &topic, const QByteArray &payload)
     m_voice.follow(update, now);
     sayNext();
     tellRejections();
+    if (update.clockDifference)
+        tellClockDifference(*update.clockDifference);
+}
+
+// For whoever looks after the room: a clock off by minutes places that counter's calls wrong
+// and keeps late ones from being recognised.
+void RoomScreen::tellClockDifference(const ClockDifference &difference)
+{
+    const qint64 minutes = (std::abs(difference.seconds) + 30) / 60;
+    qInfo().noquote() << QStringLiteral("Painel da sala: o relógio do PC do guichê %1 está cerca de %2 min %3 em relação ao deste PC; "
+                                        "acerte-o para que as chamadas dele fiquem na ordem certa.")
+                             .arg(difference.counter)
+                             .arg(minutes)
+                             .arg(difference.seconds > 0 ? QStringLiteral("adiantado") : QStringLiteral("atrasado"));
 }
 
 // On every new connection the broker hands over each counter's retained state again, which

@@ -35,6 +35,7 @@ private:
     void soundFinished();
     void sayNext();
     void tellRejections();
+    void tellClockDifference(const ClockDifference &difference);
 
     RoomPanel &m_panel;
     TimedSoundOutput &m_sound;

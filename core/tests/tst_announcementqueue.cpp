@@ -20,6 +20,22 @@ QString spoken(const std::optional<quorvel::Announcement> &a)
     return QStringLiteral("%1:%2%3").arg(a->counter).arg(a->ticket, a->repeat ? "r" : "");
 }
 
+quorvel::RoomUpdate updateSaying(const quorvel::Announcement &announcement)
+{
+    quorvel::RoomUpdate update;
+    update.changed = true;
+    update.announcement = announcement;
+    return update;
+}
+
+quorvel::RoomUpdate updateWithdrawing(const quorvel::Withdrawal &withdrawal)
+{
+    quorvel::RoomUpdate update;
+    update.changed = true;
+    update.withdrawal = withdrawal;
+    return update;
+}
+
 } // namespace
 
 // The voice of the room's screen as scripts, each step at a second from the start:
@@ -136,11 +152,11 @@ void AnnouncementQueueTest::announcementText()
 void AnnouncementQueueTest::followsBoardUpdates()
 {
     quorvel::AnnouncementQueue queue;
-    queue.follow({true, quorvel::Announcement{9, "1", false}, std::nullopt}, start);
+    queue.follow(updateSaying(quorvel::Announcement{9, "1", false}), start);
     QCOMPARE(spoken(queue.next(start)), QStringLiteral("9:1"));
-    queue.follow({true, quorvel::Announcement{3, "42", false}, std::nullopt}, start);
-    queue.follow({true, std::nullopt, quorvel::Withdrawal{3, "42"}}, start);
-    queue.follow({true, quorvel::Announcement{3, "41", false}, std::nullopt}, start);
+    queue.follow(updateSaying(quorvel::Announcement{3, "42", false}), start);
+    queue.follow(updateWithdrawing(quorvel::Withdrawal{3, "42"}), start);
+    queue.follow(updateSaying(quorvel::Announcement{3, "41", false}), start);
     QCOMPARE(queue.waiting(), 1);
     queue.finished();
     QCOMPARE(spoken(queue.next(start)), QStringLiteral("3:41"));

@@ -73,6 +73,8 @@ private slots:
     void hostileMessagesAreCountedAndIgnored();
     void duplicatesAreCounted();
     void aCounterStateBuildsFromItsEvents();
+    void consoleClocksOffAreToldOnce_data();
+    void consoleClocksOffAreToldOnce();
 };
 
 void RoomBoardTest::rules_data()
@@ -128,6 +130,15 @@ void RoomBoardTest::rules_data()
         << "3:6 3:5 3:4 3:3 1:7 3:2" << QStringList{"3:1", "3:2", "1:7", "3:3", "3:4", "3:5", "3:6"};
     QTest::newRow("late event from an outbox: shown, not said")
         << QStringList{"A1 chamada 3 42 atrasada", "B1 chamada 1 7"} << "1:7 3:42" << QStringList{"1:7"};
+    QTest::newRow("a late call takes its place below the call just said")
+        << QStringList{"A1 chamada 3 41", "B1 chamada 1 7", "A2 chamada 3 42 atrasada"} << "1:7 3:41 3:42"
+        << QStringList{"3:41", "1:7"};
+    QTest::newRow("late calls among themselves by their times")
+        << QStringList{"A1 chamada 3 41 atrasada", "B2 chamada 1 7 atrasada", "A3 chamada 3 43 atrasada"}
+        << "3:43 1:7 3:41" << QStringList{};
+    QTest::newRow("late repeat of an older call leaves it in its place")
+        << QStringList{"A1 chamada 3 41", "A2 chamada 3 42", "A3 repeticao 3 41 atrasada"} << "3:42 3:41"
+        << QStringList{"3:41", "3:42"};
     QTest::newRow("late repeat: not said")
         << QStringList{"A1 chamada 3 42", "A2 repeticao 3 42 atrasada"} << "3:42" << QStringList{"3:42"};
     QTest::newRow("states at start: shown silently, ordered by their times")
@@ -213,6 +224,43 @@ void RoomBoardTest::aCounterStateBuildsFromItsEvents()
     quorvel::RoomBoard screen;
     QVERIFY(screen.applyState(std::get<quorvel::CounterState>(decoded)));
     QCOMPARE(shown(screen), QStringLiteral("3:41 3:40"));
+}
+
+// Events as "<seconds after 14:30 it arrived> <seconds its time is behind that>", all from
+// counter 3; what the board tells of the console's clock ("-300": five minutes behind).
+void RoomBoardTest::consoleClocksOffAreToldOnce_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<qint64>>("told");
+    QTest::newRow("in step") << QStringList{"0 1", "30 0", "60 2"} << QList<qint64>{};
+    QTest::newRow("within a minute either way") << QStringList{"0 55", "30 55", "60 -58"} << QList<qint64>{};
+    QTest::newRow("ahead: told at its first event, once") << QStringList{"0 -300", "30 -300"} << QList<qint64>{300};
+    QTest::newRow("behind: told once two events arrived apart with its delay")
+        << QStringList{"0 300", "30 301", "60 300"} << QList<qint64>{-301};
+    QTest::newRow("a backlog arriving at once is no clock")
+        << QStringList{"0 900", "0 600", "0 300", "1 120", "1 90"} << QList<qint64>{};
+    QTest::newRow("a backlog and then live calls in step")
+        << QStringList{"0 900", "0 120", "30 0", "60 1"} << QList<qint64>{};
+}
+
+void RoomBoardTest::consoleClocksOffAreToldOnce()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QList<qint64>, told);
+    quorvel::RoomBoard board;
+    QList<qint64> differences;
+    qint64 seq = 0;
+    for (const QString &step : events) {
+        const QDateTime arrival = now.addSecs(step.section(u' ', 0, 0).toLongLong());
+        const QDateTime made = arrival.addSecs(-step.section(u' ', 1).toLongLong());
+        const quorvel::RoomUpdate update = board.apply({consoleNamed('A'), ++seq, quorvel::RoomEventType::Call,
+                                                        QString::number(seq), 3, QString(), made}, arrival);
+        if (update.clockDifference) {
+            QCOMPARE(update.clockDifference->counter, 3);
+            differences << update.clockDifference->seconds;
+        }
+    }
+    QCOMPARE(differences, told);
 }
 
 QTEST_GUILESS_MAIN(RoomBoardTest)
