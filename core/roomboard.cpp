@@ -25,8 +25,8 @@ void sortNewestFirst(Entries &entries)
 
 } // namespace
 
-RoomBoard::RoomBoard(QString room)
-    : m_room(std::move(room))
+RoomBoard::RoomBoard(const QString &room)
+    : m_room(canonicalRoomName(room))
 {
 }
 

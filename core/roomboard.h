@@ -65,7 +65,7 @@ public:
     // A console's clock further off than this from the screen's is told (once per counter).
     static constexpr qint64 clockToleranceSeconds = 60;
 
-    explicit RoomBoard(QString room = {});
+    explicit RoomBoard(const QString &room = {});
 
     // A message as the broker delivered it: decoded, checked against its topic, applied.
     // What fails the checks is counted by reason and changes nothing.

@@ -172,6 +172,11 @@ bool isCounterNumber(int counter)
     return counter >= firstCounter && counter <= lastCounter;
 }
 
+QString canonicalRoomName(const QString &room)
+{
+    return room.toLower();
+}
+
 QString roomTopic(const QString &room, int counter, RoomTopicKind kind)
 {
     QString kindName;
@@ -179,7 +184,7 @@ QString roomTopic(const QString &room, int counter, RoomTopicKind kind)
         if (known == kind)
             kindName = name;
     }
-    return QStringList{topicRoot, room, counterLevel, QString::number(counter), kindName}.join(u'/');
+    return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QString::number(counter), kindName}.join(u'/');
 }
 
 std::optional<RoomTopic> parseRoomTopic(const QString &topic)
@@ -200,7 +205,7 @@ std::optional<RoomTopic> parseRoomTopic(const QString &topic)
 
 QString roomTopicFilter(const QString &room)
 {
-    return QStringList{topicRoot, room, counterLevel, QStringLiteral("+"), QStringLiteral("+")}.join(u'/');
+    return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QStringLiteral("+"), QStringLiteral("+")}.join(u'/');
 }
 
 QByteArray encodeRoomEvent(const RoomEvent &event)

@@ -68,11 +68,16 @@ struct RoomTopic {
     RoomTopicKind kind = RoomTopicKind::Events;
 };
 
-// "quorvel/<room>/guiche/<counter>/eventos" or ".../estado".
+// A room's name as every topic and every broker user carries it: lower case, so that a PC
+// whose Nome= differs from the others' only in case is still in the same room.
+QString canonicalRoomName(const QString &room);
+
+// "quorvel/<room>/guiche/<counter>/eventos" or ".../estado", the room's name canonical.
 QString roomTopic(const QString &room, int counter, RoomTopicKind kind);
 // Only the exact form roomTopic() writes: "guiche/03" or a trailing level is no topic of ours.
 std::optional<RoomTopic> parseRoomTopic(const QString &topic);
-// Every counter's events and state in the room, for the public screen to subscribe to.
+// Every counter's events and state in the room, for the public screen to subscribe to (the
+// room's name canonical).
 QString roomTopicFilter(const QString &room);
 
 // Why a message was ignored; the public screen counts each reason.

@@ -335,7 +335,7 @@ void ConsoleRoomTest::eventContents()
     QStringList states;
     for (const auto &p : broker.published()) {
         if (p.retain) {
-            QCOMPARE(p.topic, QStringLiteral("quorvel/Sala-1/guiche/3/estado"));
+            QCOMPARE(p.topic, QStringLiteral("quorvel/sala-1/guiche/3/estado"));
             const auto state = std::get<quorvel::CounterState>(quorvel::decodeCounterState(p.payload, 3));
             QStringList tickets;
             for (const auto &call : state.calls)
@@ -343,7 +343,7 @@ void ConsoleRoomTest::eventContents()
             states << tickets.join(u',');
             continue;
         }
-        QCOMPARE(p.topic, QStringLiteral("quorvel/Sala-1/guiche/3/eventos"));
+        QCOMPARE(p.topic, QStringLiteral("quorvel/sala-1/guiche/3/eventos"));
         sent << std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(p.payload, 3));
     }
     QCOMPARE(sent.size(), 2);
@@ -495,7 +495,7 @@ void ConsoleRoomTest::newSettingsReconnectWithoutARestart()
     QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
     f.call("41");
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
-    QCOMPARE(broker.published().first().topic, QStringLiteral("quorvel/Sala-1/guiche/4/eventos"));
+    QCOMPARE(broker.published().first().topic, QStringLiteral("quorvel/sala-1/guiche/4/eventos"));
     QCOMPARE(quorvel::readRoomSettings(quorvel::roomSettingsPath(folder.path()), quorvel::RoomRole::Counter).settings.counter, 4);
 }
 

@@ -179,18 +179,20 @@ void RoomBoardTest::rules()
 void RoomBoardTest::hostileMessagesAreCountedAndIgnored()
 {
     quorvel::RoomBoard board(QStringLiteral("Sala"));
-    const QString events = QStringLiteral("quorvel/Sala/guiche/3/eventos");
+    const QString events = QStringLiteral("quorvel/sala/guiche/3/eventos");
     const quorvel::RoomEvent good{consoleNamed(u'A'), 1, quorvel::RoomEventType::Call, "42", 3, "", now};
     QVERIFY(board.receive(events, quorvel::encodeRoomEvent(good), now).announcement);
 
     const quorvel::RoomBoard before = board;
     QVERIFY(!board.receive(QStringLiteral("quorvel/Outra/guiche/3/eventos"), quorvel::encodeRoomEvent(good), now).changed);
+    // Topics carry the room's name in lower case alone.
+    QVERIFY(!board.receive(QStringLiteral("quorvel/Sala/guiche/3/eventos"), quorvel::encodeRoomEvent(good), now).changed);
     for (int i = 0; i < 100; ++i)
         QVERIFY(!board.receive(events, "{\"tipo\":", now).changed);
-    QVERIFY(!board.receive(QStringLiteral("quorvel/Sala/guiche/4/eventos"), quorvel::encodeRoomEvent(good), now).changed);
-    QVERIFY(!board.receive(QStringLiteral("quorvel/Sala/guiche/3/estado"), "[]", now).changed);
+    QVERIFY(!board.receive(QStringLiteral("quorvel/sala/guiche/4/eventos"), quorvel::encodeRoomEvent(good), now).changed);
+    QVERIFY(!board.receive(QStringLiteral("quorvel/sala/guiche/3/estado"), "[]", now).changed);
 
-    QCOMPARE(board.rejected(quorvel::RoomRejection::UnknownTopic), 1);
+    QCOMPARE(board.rejected(quorvel::RoomRejection::UnknownTopic), 2);
     QCOMPARE(board.rejected(quorvel::RoomRejection::MalformedJson), 101);
     QCOMPARE(board.rejected(quorvel::RoomRejection::CounterMismatch), 1);
     QCOMPARE(board.calls(), before.calls());

@@ -49,6 +49,7 @@ class RoomEventTest : public QObject {
 private slots:
     void topicsRoundTrip_data();
     void topicsRoundTrip();
+    void roomFilterIsCanonical();
     void foreignTopics_data();
     void foreignTopics();
     void eventRoundTrip_data();
@@ -71,10 +72,15 @@ void RoomEventTest::topicsRoundTrip_data()
     QTest::addColumn<int>("counter");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("topic");
-    QTest::newRow("events of 3") << 3 << int(quorvel::RoomTopicKind::Events) << "quorvel/Sala-1/guiche/3/eventos";
-    QTest::newRow("state of 3") << 3 << int(quorvel::RoomTopicKind::State) << "quorvel/Sala-1/guiche/3/estado";
-    QTest::newRow("first counter") << 1 << int(quorvel::RoomTopicKind::Events) << "quorvel/Sala-1/guiche/1/eventos";
-    QTest::newRow("last counter") << 99 << int(quorvel::RoomTopicKind::State) << "quorvel/Sala-1/guiche/99/estado";
+    QTest::newRow("events of 3") << 3 << int(quorvel::RoomTopicKind::Events) << "quorvel/sala-1/guiche/3/eventos";
+    QTest::newRow("state of 3") << 3 << int(quorvel::RoomTopicKind::State) << "quorvel/sala-1/guiche/3/estado";
+    QTest::newRow("first counter") << 1 << int(quorvel::RoomTopicKind::Events) << "quorvel/sala-1/guiche/1/eventos";
+    QTest::newRow("last counter") << 99 << int(quorvel::RoomTopicKind::State) << "quorvel/sala-1/guiche/99/estado";
+}
+
+void RoomEventTest::roomFilterIsCanonical()
+{
+    QCOMPARE(quorvel::roomTopicFilter(QStringLiteral("Recepcao")), QStringLiteral("quorvel/recepcao/guiche/+/+"));
 }
 
 void RoomEventTest::topicsRoundTrip()
@@ -85,7 +91,9 @@ void RoomEventTest::topicsRoundTrip()
     QCOMPARE(quorvel::roomTopic(QStringLiteral("Sala-1"), counter, quorvel::RoomTopicKind(kind)), topic);
     const auto parsed = quorvel::parseRoomTopic(topic);
     QVERIFY(parsed);
-    QCOMPARE(parsed->room, QStringLiteral("Sala-1"));
+    QCOMPARE(parsed->room, QStringLiteral("sala-1"));
+    // Nome= in any case is the same room.
+    QCOMPARE(quorvel::roomTopic(QStringLiteral("SALA-1"), counter, quorvel::RoomTopicKind(kind)), topic);
     QCOMPARE(parsed->counter, counter);
     QCOMPARE(int(parsed->kind), kind);
 }

@@ -85,7 +85,7 @@ void RoomOutboxTest::eventsAreStampedAndPublishable()
     const auto second = outbox.add(callOf("43"), room);
     QCOMPARE(first.seq, 1);
     QCOMPARE(second.seq, 2);
-    QCOMPARE(first.topic, QStringLiteral("quorvel/Sala-1/guiche/3/eventos"));
+    QCOMPARE(first.topic, QStringLiteral("quorvel/sala-1/guiche/3/eventos"));
     const auto decoded = quorvel::decodeRoomEvent(second.payload, 3);
     QVERIFY(std::holds_alternative<quorvel::RoomEvent>(decoded));
     const auto &event = std::get<quorvel::RoomEvent>(decoded);
@@ -193,7 +193,7 @@ void RoomOutboxTest::damagedLineAloneIsDropped()
 
 void RoomOutboxTest::stateSurvivesRestart()
 {
-    const quorvel::RoomOutbox::Entry state{2, "quorvel/Sala-1/guiche/3/estado", R"({"chamadas":[],"guiche":3})"};
+    const quorvel::RoomOutbox::Entry state{2, "quorvel/sala-1/guiche/3/estado", R"({"chamadas":[],"guiche":3})"};
     {
         quorvel::RoomOutbox outbox(m_path);
         QCOMPARE(outbox.open(), QString());
@@ -212,7 +212,7 @@ void RoomOutboxTest::acknowledgedLinesDoNotPileUp()
     QCOMPARE(outbox.open(), QString());
     for (int call = 1; call <= 2000; ++call) {
         const auto entry = outbox.add(callOf(QString::number(call)), room);
-        outbox.keepState({entry.seq, "quorvel/Sala-1/guiche/3/estado", "{}"});
+        outbox.keepState({entry.seq, "quorvel/sala-1/guiche/3/estado", "{}"});
         outbox.acknowledge(entry.seq);
     }
     QVERIFY2(QFileInfo(m_path).size() < 128 * 1024, qPrintable(QString::number(QFileInfo(m_path).size())));

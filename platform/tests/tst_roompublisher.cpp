@@ -104,8 +104,8 @@ void RoomPublisherTest::connectedEachEventGoesOutWithTheState()
     publish(publisher, quorvel::RoomEventType::Call, "42");
     publish(publisher, quorvel::RoomEventType::Cancel, "42");
     QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "S:41", "E2:42", "S:42,41", "E3:42", "S:41"}));
-    QCOMPARE(m_transport.sent[0].topic, QStringLiteral("quorvel/Sala-1/guiche/3/eventos"));
-    QCOMPARE(m_transport.sent[1].topic, QStringLiteral("quorvel/Sala-1/guiche/3/estado"));
+    QCOMPARE(m_transport.sent[0].topic, QStringLiteral("quorvel/sala-1/guiche/3/eventos"));
+    QCOMPARE(m_transport.sent[1].topic, QStringLiteral("quorvel/sala-1/guiche/3/estado"));
     QCOMPARE(m_transport.sent[0].token, 1);
     for (qint64 seq : {1, 2, 3})
         emit m_transport.acknowledged(seq);

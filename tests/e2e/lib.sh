@@ -436,9 +436,10 @@ likeness() {
 sala_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools/sala" && pwd)
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# start_room_broker <room> <counters>: on a free port of 127.0.0.1; sets $room and $broker_port.
+# start_room_broker <room> <counters>: on a free port of 127.0.0.1; sets $room (as topics and
+# users carry it: lower case) and $broker_port.
 start_room_broker() {
-    room=$1
+    room=${1,,}
     broker_port=$((20000 + RANDOM % 20000))
     while port_open "$broker_port"; do broker_port=$((20000 + RANDOM % 20000)); done
     PATH=$PATH:/usr/sbin:/sbin bash "$sala_tools/configurar-servidor.sh" --sala "$1" --guiches "$2" --destino "$run/broker" \
@@ -451,7 +452,9 @@ start_broker() {
     launch mosquitto /dev/null mosquitto -c "$run/broker/mosquitto.conf"
     poll 5000 port_open "$broker_port" || die "the broker listens on port $broker_port" "$(tail -n 3 "$run/mosquitto.log")"
 }
-room_password() { awk -v user="$1" '$1 == user { print $2 }' "$run/broker/senhas-sala.txt"; }
+# room_user <guicheN|painel>: the broker's user of that counter or of the screen, in this room.
+room_user() { printf '%s-%s' "$room" "$1"; }
+room_password() { awk -v user="$(room_user "$1")" '$1 == user { print $2 }' "$run/broker/senhas-$room.txt"; }
 
 declare -A room_console=() room_seq=()
 # room_event <counter> <tipo> <senha> [cliente]: the event a console of that counter publishes
@@ -467,7 +470,7 @@ room_event() {
 }
 # room_publish: the event room_event made, as its counter's user, once the broker has it.
 room_publish() {
-    mosquitto_pub -h 127.0.0.1 -p "$broker_port" -V mqttv5 -q 1 -u "guiche$event_counter" \
+    mosquitto_pub -h 127.0.0.1 -p "$broker_port" -V mqttv5 -q 1 -u "$(room_user "guiche$event_counter")" \
         -P "$(room_password "guiche$event_counter")" -t "$event_topic" -m "$event_payload"
 }
 
@@ -477,8 +480,8 @@ room_publish() {
 start_room_panel() {
     mkdir -p "$1"
     cp "$exe" "$1/quorvel"
-    printf '[Sala]\r\nServidor=127.0.0.1\r\nPorta=%s\r\nUsuario=painel\r\nSenha=%s\r\nNome=%s\r\nVoz=%s\r\n' \
-        "$broker_port" "$(room_password painel)" "$2" "${3:-1}" >"$1/QUORVEL.INI"
+    printf '[Sala]\r\nServidor=127.0.0.1\r\nPorta=%s\r\nUsuario=%s\r\nSenha=%s\r\nNome=%s\r\nVoz=%s\r\n' \
+        "$broker_port" "$(room_user painel)" "$(room_password painel)" "$2" "${3:-1}" >"$1/QUORVEL.INI"
     (cd "$1" && exec ./quorvel --painel-sala) >>"$run/quorvel-painel.log" 2>&1 </dev/null &
     pid[painel]=$!
     started+=(painel)
@@ -544,5 +547,5 @@ unmarked() { ! marked; }
 room_listen() {
     room_heard=$run/room-heard.txt
     launch mosquitto_sub "$room_heard" mosquitto_sub -h 127.0.0.1 -p "$broker_port" -V mqttv5 -q 1 \
-        -u painel -P "$(room_password painel)" -t "$1" -v
+        -u "$(room_user painel)" -P "$(room_password painel)" -t "$1" -v
 }

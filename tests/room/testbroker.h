@@ -88,11 +88,18 @@ public:
     {
         m_port = freePort();
         m_tlsPort = freePort();
-        return m_port && m_tlsPort
-            && runSalaScript(QStringLiteral("configurar-servidor.sh"),
-                             {"--sala", m_room, "--guiches", QString::number(m_counters), "--destino", m_folder, "--endereco",
-                              "127.0.0.1", "--porta", QString::number(m_port), "--certificados", certificates, "--porta-tls",
-                              QString::number(m_tlsPort)});
+        m_certificates = certificates;
+        return m_port && m_tlsPort && addRoom(m_room, m_counters);
+    }
+
+    // Another room on the same broker, set up by the same script; the broker takes it when
+    // started again.
+    bool addRoom(const QString &room, int counters)
+    {
+        return runSalaScript(QStringLiteral("configurar-servidor.sh"),
+                             {"--sala", room, "--guiches", QString::number(counters), "--destino", m_folder, "--endereco",
+                              "127.0.0.1", "--porta", QString::number(m_port), "--certificados", m_certificates,
+                              "--porta-tls", QString::number(m_tlsPort), "--manter-sem-tls"});
     }
 
     bool start()
@@ -122,18 +129,26 @@ public:
         m_process.waitForFinished();
     }
 
-    QString password(const QString &user) const
+    // The broker's user for a counter ("guiche3") or the screen ("painel") of a room.
+    static QString user(const QString &role, const QString &room)
     {
-        QFile file(m_folder + QStringLiteral("/senhas-sala.txt"));
+        return room.toLower() + QLatin1Char('-') + role;
+    }
+    QString user(const QString &role) const { return user(role, m_room); }
+
+    QString password(const QString &role, const QString &room) const
+    {
+        QFile file(m_folder + QStringLiteral("/senhas-%1.txt").arg(room.toLower()));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 2 && fields[0] == user.toUtf8())
+            if (fields.size() == 2 && fields[0] == user(role, room).toUtf8())
                 return QString::fromUtf8(fields[1]);
         }
         return {};
     }
+    QString password(const QString &role) const { return password(role, m_room); }
 
     int port() const { return m_port; }
     int tlsPort() const { return m_tlsPort; }
@@ -142,6 +157,7 @@ private:
     QString m_folder;
     QString m_room;
     int m_counters;
+    QString m_certificates;
     int m_port = 0;
     int m_tlsPort = 0;
     QProcess m_process;

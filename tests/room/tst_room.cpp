@@ -77,6 +77,8 @@ private slots:
     void tls_data();
     void tls();
     void malformedFloodIsCountedAndIgnored();
+    void aCounterPublishesItsEventsAndStateAlone();
+    void twoRoomsShareOneBroker();
     void brokerRestartDeliversTheOutboxOnceInOrder();
     void stopsWithoutHangingWhenTheBrokerIsGone();
 
@@ -108,7 +110,7 @@ quorvel::RoomSettings RoomTest::settingsFor(const QString &user) const
     quorvel::RoomSettings settings;
     settings.server = QStringLiteral("127.0.0.1");
     settings.port = m_broker->port();
-    settings.user = user;
+    settings.user = m_broker->user(user);
     settings.password = m_broker->password(user);
     settings.name = room;
     return settings;
@@ -295,6 +297,66 @@ void RoomTest::stopsWithoutHangingWhenTheBrokerIsGone()
     QCOMPARE(retrying->failures.first(), RoomFailure::Unreachable);
     connected.reset();
     retrying.reset();
+}
+
+// Under its own topic a counter has its events and its state, nothing else.
+void RoomTest::aCounterPublishesItsEventsAndStateAlone()
+{
+    Peer counter1(settingsFor("guiche1"));
+    QTRY_VERIFY_WITH_TIMEOUT(counter1.connections() == 1, waitMs);
+    QVERIFY(counter1.client.publish(QStringLiteral("quorvel/sala-teste/guiche/1/lixo"), "{}", false, 1));
+    QVERIFY(counter1.client.publish(QStringLiteral("quorvel/sala-teste/guiche/1/eventos/x"), "{}", false, 2));
+    QVERIFY(counter1.client.publish(quorvel::roomTopic(room, 1, quorvel::RoomTopicKind::State), "{}", true, 3));
+    QVERIFY(counter1.client.publish(eventsTopic(1), callPayload(1, "42"), false, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(counter1.acknowledged, (QList<qint64>{3, 4}), waitMs);
+    QCOMPARE(counter1.refused, (QList<qint64>{1, 2}));
+    QVERIFY(counter1.client.publish(quorvel::roomTopic(room, 1, quorvel::RoomTopicKind::State), {}, true, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(counter1.acknowledged.contains(5), waitMs);
+}
+
+// A second room set up on the same server: the first keeps its users, passwords and rights,
+// both work, and neither can write to or read the other's topics.
+void RoomTest::twoRoomsShareOneBroker()
+{
+    const QString caixa = QStringLiteral("Caixa");
+    const auto passwordList = [&](const QString &name) {
+        QFile file(m_folder.filePath(QStringLiteral("broker/senhas-%1.txt").arg(name.toLower())));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = passwordList(room);
+    QVERIFY(m_broker->addRoom(caixa, 2));
+    QVERIFY(m_broker->addRoom(caixa, 2)); // again: nothing changes
+    const QByteArray caixaPasswords = passwordList(caixa);
+    QVERIFY(m_broker->addRoom(room, 3)); // the first room again, as an office re-runs it
+    QCOMPARE(passwordList(room), before);
+    QCOMPARE(passwordList(caixa), caixaPasswords);
+    m_broker->kill();
+    QVERIFY(m_broker->start());
+
+    const auto caixaSettings = [&](const QString &role) {
+        quorvel::RoomSettings settings = settingsFor(role);
+        settings.user = quorvel::test::TestBroker::user(role, caixa);
+        settings.password = m_broker->password(role, caixa);
+        settings.name = caixa;
+        return settings;
+    };
+    Peer caixaScreen(caixaSettings("painel"), QStringLiteral("quorvel/#"));
+    Peer caixa1(caixaSettings("guiche1"));
+    Peer sala1(settingsFor("guiche1"));
+    QTRY_VERIFY_WITH_TIMEOUT(caixaScreen.connections() == 1 && caixa1.connections() == 1 && sala1.connections() == 1, waitMs);
+    const QString caixaEvents = quorvel::roomTopic(caixa, 1, quorvel::RoomTopicKind::Events);
+    QVERIFY(sala1.client.publish(caixaEvents, callPayload(1, "9"), false, 1));
+    QVERIFY(caixa1.client.publish(eventsTopic(1), callPayload(1, "9"), false, 1));
+    QVERIFY(sala1.client.publish(eventsTopic(1), callPayload(1, "41"), false, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(sala1.refused == QList<qint64>{1} && caixa1.refused == QList<qint64>{1}, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sala1.acknowledged, QList<qint64>{2}, waitMs);
+    // The Caixa screen reads the whole broker's tree and gets only its own room's calls.
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        caixa1.client.publish(caixaEvents, callPayload(1, "51"), false, 3);
+        return QTest::qWaitFor([&] { return !caixaScreen.received.isEmpty(); }, 200);
+    }(), waitMs);
+    for (const QString &topic : caixaScreen.topicsReceived())
+        QVERIFY2(topic.startsWith(QStringLiteral("quorvel/caixa/")), qPrintable(topic));
 }
 
 QTEST_GUILESS_MAIN(RoomTest)

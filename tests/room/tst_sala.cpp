@@ -137,7 +137,7 @@ quorvel::RoomSettings SalaTest::settingsFor(const QString &user, int counter) co
     quorvel::RoomSettings settings;
     settings.server = QStringLiteral("127.0.0.1");
     settings.port = m_broker->port();
-    settings.user = user;
+    settings.user = m_broker->user(user);
     settings.password = m_broker->password(user);
     settings.name = room;
     settings.counter = counter;

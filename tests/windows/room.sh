@@ -59,8 +59,8 @@ poll 5000 eval '! amber_in "$run/cleared.png" "$current_box"' || die "the limpez
 # The Windows console of counter 1
 
 unzip -q "$zip" -d "$run/office" || die "the zip unpacks"
-printf '[Sala]\r\nServidor=127.0.0.1\r\nPorta=%s\r\nUsuario=guiche1\r\nSenha=%s\r\nNome=%s\r\nGuiche=1\r\n' \
-    "$broker_port" "$(room_password guiche1)" "$room" >"$run/office/Quorvel/QUORVEL.INI"
+printf '[Sala]\r\nServidor=127.0.0.1\r\nPorta=%s\r\nUsuario=%s\r\nSenha=%s\r\nNome=%s\r\nGuiche=1\r\n' \
+    "$broker_port" "$(room_user guiche1)" "$(room_password guiche1)" "$room" >"$run/office/Quorvel/QUORVEL.INI"
 start_wine
 start_windows_program "$run/office/Quorvel" || die "the console window is mapped" "no window titled '$QUORVEL_TITLE'"
 pass "quorvel.exe maps its console, titled \"$QUORVEL_TITLE\""

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Sets up the Mosquitto broker of a room of counters: one user per counter, guiche<N>, that
-# may only publish under its own counter's topics, one user "painel" for the room's screens
-# that may only read the room's topics, and no anonymous access.
+# Sets up one room of counters on a Mosquitto broker, beside the rooms already there: one
+# user per counter, <sala>-guiche<N>, that may only publish its own counter's events and
+# state, one user <sala>-painel for the room's screens that may only read the room's topics,
+# and no anonymous access. The room's name is used in lower case, as every PC uses it.
+#
+# Each room keeps its own users, passwords and permissions (senhas-<sala>.txt and
+# salas/<sala>.acl); the broker's password and ACL files are made from all the rooms, so
+# setting up one room never changes another's. Running it again for a room keeps the
+# passwords already made and only adds the missing users.
 #
 # Without --destino it installs into Debian's mosquitto service (/etc/mosquitto) and restarts
 # it. With --destino it writes a complete, standalone broker into that folder instead
 # (mosquitto -c PASTA/mosquitto.conf) and starts or restarts nothing: for trying it out and
 # for the tests.
 #
-# The passwords are made here and kept in senhas-sala.txt (readable by root alone); running
-# the script again keeps the ones already made and only adds the missing users.
+# The listeners are the server's, shared by its rooms: plain MQTT on --porta or, with
+# --certificados, TLS alone on --porta-tls (--manter-sem-tls keeps the plain one too); on
+# every interface, or on the one --endereco gives.
 #
 #   bash tools/sala/configurar-servidor.sh --sala NOME --guiches N [--destino PASTA]
-#        [--endereco IP] [--porta 1883] [--certificados PASTA [--porta-tls 8883]]
+#        [--endereco IP] [--porta 1883] [--certificados PASTA [--porta-tls 8883] [--manter-sem-tls]]
 set -euo pipefail
 
 say() { printf '%s\n' "$*"; }
 fail() { say "configurar-servidor.sh: $*" >&2; exit 2; }
 
-room= counters= dest= address= port=1883 certs= tls_port=8883
+room= counters= dest= address= port=1883 certs= tls_port=8883 keep_plain=
 while (($#)); do
     case $1 in
         --sala) room=${2:?}; shift 2 ;;
@@ -28,11 +35,13 @@ while (($#)); do
         --porta) port=${2:?}; shift 2 ;;
         --certificados) certs=${2:?}; shift 2 ;;
         --porta-tls) tls_port=${2:?}; shift 2 ;;
+        --manter-sem-tls) keep_plain=1; shift ;;
         *) fail "opção desconhecida: $1" ;;
     esac
 done
 # The same rule as the Nome key of QUORVEL.INI: the name is a level of every topic.
 [[ $room =~ ^[A-Za-z0-9-]{1,32}$ ]] || fail "informe o nome da sala com --sala: de 1 a 32 letras sem acento, algarismos ou hífens"
+room=${room,,}
 [[ $counters =~ ^[0-9]+$ ]] && ((counters >= 1 && counters <= 99)) || fail "informe quantos guichês a sala tem com --guiches (1 a 99)"
 [[ -z $certs ]] || [[ -e $certs/ca.crt && -e $certs/servidor.crt && -e $certs/servidor.key ]] \
     || fail "faltam ca.crt, servidor.crt ou servidor.key em $certs (gere-os com gerar-certificados.sh)"
@@ -46,21 +55,21 @@ else
     [[ $(id -u) == 0 ]] || fail "rode como root para instalar no serviço mosquitto (ou use --destino PASTA)"
     files=/etc/mosquitto/quorvel
     conf=/etc/mosquitto/conf.d/quorvel-sala.conf
-    say "Instalando a configuração da sala no serviço mosquitto ($conf e $files)."
+    say "Instalando a sala $room no serviço mosquitto ($conf e $files)."
 fi
-mkdir -p "$files"
+mkdir -p "$files/salas"
 umask 077
 
-# Users and passwords: the ones already in senhas-sala.txt are kept.
-plain=$files/senhas-sala.txt
+# This room's users and passwords: the ones already in its list are kept.
+plain=$files/senhas-$room.txt
 declare -A passwords=()
 if [[ -e $plain ]]; then
     while read -r user password; do
         [[ -n $user && $user != \#* ]] && passwords[$user]=$password
     done <"$plain"
 fi
-users=(painel)
-for ((n = 1; n <= counters; n++)); do users+=("guiche$n"); done
+users=("$room-painel")
+for ((n = 1; n <= counters; n++)); do users+=("$room-guiche$n"); done
 made=()
 {
     say "# Usuários e senhas da sala $room, para o QUORVEL.INI de cada PC ([Sala] Usuario= e Senha=)."
@@ -76,37 +85,53 @@ made=()
 mv "$plain.novo" "$plain"
 ((${#made[@]} == 0)) || say "Usuários novos: ${made[*]}"
 
-# The broker's password file: written in the clear, then hashed in place by mosquitto_passwd,
-# so no password ever appears on a command line.
-for user in "${users[@]}"; do say "$user:${passwords[$user]}"; done >"$files/senhas"
-mosquitto_passwd -U "$files/senhas"
-
+# This room's permissions: a counter publishes its own events and state, and nothing else.
 {
     say "# Quem pode o quê na sala $room (gerado por configurar-servidor.sh)."
-    say "user painel"
+    say "user $room-painel"
     say "topic read quorvel/$room/#"
     for ((n = 1; n <= counters; n++)); do
         say ""
-        say "user guiche$n"
-        say "topic write quorvel/$room/guiche/$n/#"
+        say "user $room-guiche$n"
+        say "topic write quorvel/$room/guiche/$n/eventos"
+        say "topic write quorvel/$room/guiche/$n/estado"
     done
-} >"$files/acl"
+    say ""
+} >"$files/salas/$room.acl"
+
+# The broker's password and ACL files, made from every room's. The passwords are written in
+# the clear, then hashed in place by mosquitto_passwd: none ever appears on a command line.
+rooms=()
+for acl in "$files"/salas/*.acl; do rooms+=("$(basename "$acl" .acl)"); done
+for other in "${rooms[@]}"; do
+    while read -r user password; do
+        [[ -n $user && $user != \#* ]] && say "$user:$password"
+    done <"$files/senhas-$other.txt"
+done >"$files/senhas"
+mosquitto_passwd -U "$files/senhas"
+cat "$files"/salas/*.acl >"$files/acl"
+say "Salas neste servidor: ${rooms[*]}"
+# Before rooms were named in the users: one room, with users guiche1... and painel.
+[[ ! -e $files/senhas-sala.txt || -e $files/salas/sala.acl ]] ||
+    say "Aviso: $files/senhas-sala.txt é de uma versão anterior (usuários guiche1, painel) e não vale mais: use nos PCs os usuários acima."
 
 if [[ -n $certs ]]; then
     cp "$certs/ca.crt" "$certs/servidor.crt" "$certs/servidor.key" "$files/"
 fi
 
 listener_lines() {
-    say "listener $port${address:+ $address}"
-    if [[ -n $certs ]]; then
+    if [[ -z $certs || -n $keep_plain ]]; then
+        say "listener $port${address:+ $address}"
         say ""
+    fi
+    if [[ -n $certs ]]; then
         say "listener $tls_port${address:+ $address}"
         say "cafile $files/ca.crt"
         say "certfile $files/servidor.crt"
         say "keyfile $files/servidor.key"
         say "tls_version tlsv1.2"
+        say ""
     fi
-    say ""
     say "allow_anonymous false"
     say "password_file $files/senhas"
     say "acl_file $files/acl"
@@ -114,10 +139,21 @@ listener_lines() {
     say "max_packet_size 16384"
 }
 
+# Where the room's PCs find the server.
+listening() {
+    local ports="na porta $port (sem TLS)"
+    [[ -z $certs ]] || ports="na porta $tls_port (TLS)${keep_plain:+ e na porta $port (sem TLS)}"
+    if [[ -n $address ]]; then
+        say "O servidor atende em $address, $ports."
+    else
+        say "O servidor atende em todas as interfaces deste PC ($(hostname -I 2>/dev/null | xargs | sed 's/ /, /g')), $ports; --endereco escolhe uma só."
+    fi
+}
+
 if [[ -n $dest ]]; then
     mkdir -p "$files/dados"
     {
-        say "# Servidor da sala $room (gerado por configurar-servidor.sh): mosquitto -c $conf"
+        say "# Servidor das salas do Quorvel (gerado por configurar-servidor.sh): mosquitto -c $conf"
         say "persistence true"
         say "persistence_location $files/dados/"
         say "log_dest stdout"
@@ -129,16 +165,17 @@ if [[ -n $dest ]]; then
     chmod 600 "$conf"
     say "Pronto: mosquitto -c $conf"
 else
-    chgrp mosquitto "$files" "$files"/*
-    chmod 750 "$files"
-    chmod 640 "$files"/senhas "$files"/acl "$files"/*.crt "$files"/*.key 2>/dev/null || true
-    chmod 600 "$plain"
-    chgrp root "$plain"
-    { say "# Sala $room (gerado por configurar-servidor.sh)"; listener_lines; } >"$conf"
+    chgrp mosquitto "$files" "$files"/* "$files"/salas/*
+    chmod 750 "$files" "$files/salas"
+    chmod 640 "$files"/senhas "$files"/acl "$files"/salas/*.acl "$files"/*.crt "$files"/*.key 2>/dev/null || true
+    chgrp root "$files"/senhas-*.txt
+    chmod 600 "$files"/senhas-*.txt
+    { say "# Salas do Quorvel (gerado por configurar-servidor.sh)"; listener_lines; } >"$conf"
     chmod 644 "$conf"
     say "Reiniciando o serviço mosquitto..."
     systemctl enable mosquitto >/dev/null 2>&1 || true
     systemctl restart mosquitto
-    say "Pronto: o servidor da sala $room atende na porta $port${certs:+ e, com TLS, na porta $tls_port}."
+    say "Pronto: a sala $room está no servidor."
 fi
-say "As senhas de cada usuário estão em $plain (só o root pode ler)."
+listening
+say "As senhas de cada usuário da sala $room estão em $plain (só o root pode ler)."

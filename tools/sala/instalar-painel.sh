@@ -26,9 +26,9 @@ if [[ ! -e $ini ]]; then
         "[Sala]" \
         ";Servidor=192.168.0.10" \
         ";Porta=1883" \
-        ";Usuario=painel" \
-        ";Senha=(a senha do usuário painel, em senhas-sala.txt no servidor)" \
-        ";Nome=Recepcao" \
+        ";Usuario=recepcao-painel" \
+        ";Senha=(a senha do usuário recepcao-painel, em senhas-recepcao.txt no servidor)" \
+        ";Nome=recepcao" \
         ";Voz=1" >"$ini"
     chown "$user:$group" "$ini"
     chmod 600 "$ini"
@@ -61,4 +61,4 @@ if [[ -n $start_with_session ]]; then
     launcher "$home/.config/autostart/quorvel-painel-sala.desktop"
     echo "O painel da sala abre sozinho quando $user entra na sessão."
 fi
-echo "Preencha a seção [Sala] de $ini (veja docs/sala.md)."
+echo "Preencha a seção [Sala] de $ini (veja no README.md do Quorvel a seção \"Várias mesas, uma tela\", parte 3. A TV)."
