@@ -1,5 +1,6 @@
 #include "console/program.h"
 #include "platform/appinfo.h"
+#include "platform/topmost.h"
 
 #include <QApplication>
 
@@ -13,6 +14,6 @@ int main(int argc, char *argv[])
         return QApplication::exec();
     }
     quorvel::Program program;
-    program.console().show();
+    quorvel::showFirstWindow(&program.console());
     return QApplication::exec();
 }

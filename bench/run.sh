@@ -19,7 +19,7 @@ build=${BENCH_BUILD:-build-bench}
 rounds=${BENCH_ROUNDS:-20}
 results=${BENCH_RESULTS:-bench/RESULTS.md}
 
-bash tools/setup.sh program test room
+bash tools/setup.sh program display test room
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 xvfb_pid=

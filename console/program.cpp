@@ -2,6 +2,7 @@
 
 #include "core/chimes.h"
 #include "platform/appinfo.h"
+#include "platform/topmost.h"
 
 #include <QUuid>
 
@@ -32,7 +33,8 @@ RoomPanelProgram::RoomPanelProgram()
 
 void RoomPanelProgram::show()
 {
-    m_panel.show();
+    // The TV's PC starts the screen with its session, while the window manager starts too.
+    showFirstWindow(&m_panel);
     m_panel.enterFullScreen();
 }
 

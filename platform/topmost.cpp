@@ -1,5 +1,6 @@
 #include "topmost.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,6 +21,34 @@ void standOver(QWidget *box, const QWidget *owner)
 {
     if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+namespace {
+
+// Each wait is longer: a window manager starting on a loaded machine takes its time.
+constexpr int firstShowingChecks[] = {500, 1000, 2000, 4000};
+
+void checkShown(QWidget *window, std::size_t check)
+{
+    if (check >= std::size(firstShowingChecks))
+        return;
+    QTimer::singleShot(firstShowingChecks[check], window, [window, check] {
+        const QWindow *native = window->windowHandle();
+        // Hidden on purpose meanwhile, or on the screen: nothing to do.
+        if (!window->isVisible() || (native && native->isExposed()))
+            return;
+        window->hide();
+        window->show();
+        checkShown(window, check + 1);
+    });
+}
+
+} // namespace
+
+void showFirstWindow(QWidget *window)
+{
+    window->show();
+    checkShown(window, 0);
 }
 
 } // namespace quorvel

@@ -13,6 +13,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
 fi
 
 if [[ -z ${DISPLAY:-} ]]; then
+    bash tools/setup.sh display
     runtime=$(mktemp -d)
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" </dev/null &
     xvfb=$!
@@ -36,6 +37,14 @@ if [[ -z ${DISPLAY:-} ]]; then
     export DISPLAY=:$(tr -d '[:space:]' <"$runtime/display")
     openbox >/dev/null 2>&1 &
     openbox_pid=$!
+    # A window shown while the window manager is still taking over the screen may never be
+    # managed: the program starts once openbox has announced itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        echo "Aviso: o gerenciador de janelas (openbox) não respondeu em 5 s; o Quorvel abre mesmo assim." >&2
     echo "Sem tela: o Quorvel abre na tela virtual $DISPLAY (veja com: DISPLAY=$DISPLAY import -window root tela.png)"
 fi
 echo "Quorvel em $folder"

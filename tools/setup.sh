@@ -5,7 +5,8 @@
 #   bash tools/setup.sh [group...]      (default: program)
 #
 #   program   build and run the program
-#   test      everything the test command runs (real windows, real sound, the two monitors)
+#   display   a virtual screen with a window manager (Xvfb, openbox), for a PC without one
+#   test      with display: everything the test command runs (real windows, real sound, the two monitors)
 #   windows   cross-build for Windows and run it under Wine
 #   room      the room of counters: the MQTT broker and its tools
 set -euo pipefail
@@ -20,11 +21,16 @@ declare -A groups=(
         libmosquitto-dev
         fonts-liberation
     "
-    # Real windows and screenshots; two monitors side by side on a real X server (Xorg's
-    # dummy driver, set up with xrandr); an audio server, its tools, and sox to measure
-    # recordings.
+    # A virtual screen with a window manager, for a PC without a display (tools/run.sh) and
+    # for the tests' real windows.
+    [display]="
+        xvfb xauth openbox x11-utils
+    "
+    # Screenshots and typing into real windows; two monitors side by side on a real X server
+    # (Xorg's dummy driver, set up with xrandr); an audio server, its tools, and sox to
+    # measure recordings.
     [test]="
-        xvfb xauth openbox x11-utils x11-xkb-utils xdotool imagemagick
+        x11-xkb-utils xdotool imagemagick
         xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
         pulseaudio pulseaudio-utils sox
     "

@@ -138,7 +138,7 @@ trap 'exit 130' INT TERM HUP
 require() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || die "$tool is installed" "bash tools/setup.sh program test installs it"
+        command -v "$tool" >/dev/null || die "$tool is installed" "bash tools/setup.sh program display test installs it"
     done
 }
 
