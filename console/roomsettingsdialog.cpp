@@ -69,6 +69,7 @@ RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportF
     QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(test, &QPushButton::clicked, this, &RoomSettingsDialog::startTest);
     QObject::connect(browse, &QPushButton::clicked, this, &RoomSettingsDialog::chooseCaFile);
+    QObject::connect(tls, &QCheckBox::toggled, this, &RoomSettingsDialog::proposePort);
     fill(readRoomSettings(m_path, RoomRole::Counter));
 }
 
@@ -217,6 +218,15 @@ void RoomSettingsDialog::endTest(const QString &outcome)
     }
     status->setText(outcome);
     test->setEnabled(true);
+}
+
+// The usual port follows TLS: ticked with the plain port left in, every test and connection
+// would knock at the wrong door. A port of the office's own is left alone.
+void RoomSettingsDialog::proposePort(bool withTls)
+{
+    const int usual = withTls ? roomPlainPort : roomTlsPort;
+    if (typedNumber(port) == usual)
+        port->setText(QString::number(withTls ? roomTlsPort : roomPlainPort));
 }
 
 void RoomSettingsDialog::chooseCaFile()

@@ -70,6 +70,7 @@ private:
     void testConnection(RoomConnection state, RoomFailure failure);
     void endTest(const QString &outcome);
     void chooseCaFile();
+    void proposePort(bool withTls);
 
     QString m_path;
     RoomTransportFactory m_connect;

@@ -123,6 +123,21 @@ struct Parser {
     }
 };
 
+// The password is kept in the clear, so no other account on this PC may read the file. Windows
+// has no such bits: there the file's folder decides, and the installer puts it in the user's
+// own profile.
+const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void keepToOwner(const QString &path)
+{
+#ifndef Q_OS_WIN
+    if (QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+        QFile::setPermissions(path, ownerOnly);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 QString absoluteFrom(const QString &folder, const QString &path)
 {
     return path.isEmpty() ? path : QDir::cleanPath(QDir(folder).absoluteFilePath(path));
@@ -210,6 +225,9 @@ RoomSettingsRead readRoomSettings(const QString &path, RoomRole role)
     s.caFile = absoluteFrom(QFileInfo(path).absolutePath(), read.text(key::ca));
     s.voice = read.flag(key::voice, true, RoomField::Voice, message::voice);
     result.problems = checkRoomSettings(s, role) + read.problems;
+    // A file typed by hand, as the README shows, is readable by every account of the PC.
+    if (!s.password.isEmpty())
+        keepToOwner(path);
     return result;
 }
 
@@ -249,9 +267,7 @@ QString writeRoomSettings(const QString &path, const RoomSettings &settings)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    // The password is kept in the clear, so no other account on this PC may read the file;
-    // the new file is closed to others before it holds anything.
-    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // The new file is closed to others before it holds anything.
     file.setPermissions(ownerOnly);
     file.write(replaceSala(before, salaLines(settings)).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
     if (!file.commit())

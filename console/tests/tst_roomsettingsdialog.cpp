@@ -75,6 +75,8 @@ private slots:
     void connectionTest();
     void passwordNeverShown();
     void caFileChosenWithoutBlocking();
+    void tickingTlsProposesItsPort_data();
+    void tickingTlsProposesItsPort();
 
 private:
     RoomSettingsDialog *open(quorvel::RoomTransportFactory connect = {});
@@ -101,6 +103,30 @@ RoomSettingsDialog *RoomSettingsDialogTest::open(quorvel::RoomTransportFactory c
     auto *dialog = new RoomSettingsDialog(m_path, connect);
     dialog->open();
     return dialog;
+}
+
+// A port of its own is the office's choice and stays; the usual port follows TLS.
+void RoomSettingsDialogTest::tickingTlsProposesItsPort_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("withTls");
+    QTest::newRow("the usual plain port") << "1883" << "8883";
+    QTest::newRow("no port: the usual one, either way") << "" << "";
+    QTest::newRow("a port of its own") << "11883" << "11883";
+}
+
+void RoomSettingsDialogTest::tickingTlsProposesItsPort()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, withTls);
+    QPointer<RoomSettingsDialog> dialog = open();
+    dialog->port->setText(before);
+    QTest::mouseClick(dialog->tls, Qt::LeftButton, {}, QPoint(5, dialog->tls->height() / 2));
+    QVERIFY(dialog->tls->isChecked());
+    QCOMPARE(dialog->port->text(), withTls);
+    QTest::mouseClick(dialog->tls, Qt::LeftButton, {}, QPoint(5, dialog->tls->height() / 2));
+    QCOMPARE(dialog->port->text(), before);
+    dialog->reject();
 }
 
 void RoomSettingsDialogTest::fieldsFromTheFile()

@@ -220,20 +220,27 @@ void RoomSettingsTest::writeKeepsTheRestOfTheFile()
 
 void RoomSettingsTest::writtenFileIsOwnerOnly_data()
 {
-    QTest::addColumn<bool>("existing");
-    QTest::newRow("new file") << false;
-    QTest::newRow("file readable by all before") << true;
+    QTest::addColumn<QByteArray>("before"); // the file readable by all, or none
+    QTest::addColumn<bool>("written");      // by the dialog; else only read
+    QTest::newRow("new file") << QByteArray() << true;
+    QTest::newRow("file readable by all before") << QByteArray("[Console]\nSom=1\n") << true;
+    QTest::newRow("typed by hand with the password, then read") << counterThree << false;
 }
 
+// The file holds the password in the clear: whoever wrote it, it ends up the user's alone.
 void RoomSettingsTest::writtenFileIsOwnerOnly()
 {
-    QFETCH(bool, existing);
-    if (existing) {
-        QVERIFY(writeFile(m_ini, "[Console]\nSom=1\n"));
+    QFETCH(QByteArray, before);
+    QFETCH(bool, written);
+    if (!before.isEmpty()) {
+        QVERIFY(writeFile(m_ini, before));
         QVERIFY(QFile::setPermissions(m_ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     }
     const quorvel::RoomSettings settings{"sala.local", 0, "guiche3", secret, "Sala-1", 3, false, {}, true};
-    QCOMPARE(quorvel::writeRoomSettings(m_ini, settings), QString());
+    if (written)
+        QCOMPARE(quorvel::writeRoomSettings(m_ini, settings), QString());
+    else
+        QCOMPARE(quorvel::readRoomSettings(m_ini, quorvel::RoomRole::Counter).settings.password, secret);
 #ifndef Q_OS_WIN // Windows has no such bits: who may read the file is for the folder's ACL to say
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(m_ini) & others, QFile::Permissions());
