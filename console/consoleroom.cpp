@@ -28,6 +28,7 @@ public:
 
     void connectTo(const RoomSettings &settings)
     {
+        m_settings = settings;
         close();
         openOutbox();
         if (m_outbox.isHeldElsewhere()) {
@@ -40,6 +41,8 @@ public:
                 report(State::Connected);
             else
                 report(failure == RoomFailure::CertificateMissing ? State::NoCertificate : State::Disconnected);
+            if (failure == RoomFailure::IdInUse)
+                QMetaObject::invokeMethod(this, &Link::takeNewId, Qt::QueuedConnection);
         });
         m_publisher = std::make_unique<RoomPublisher>(*m_transport, m_outbox, settings.name, settings.counter);
         QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, &Link::tell);
@@ -67,6 +70,16 @@ public:
     }
 
 private:
+    // Another console has this one's id (its folder was copied from here, or here from there):
+    // this one goes on under a new id, and so a new client id, so that neither the broker nor
+    // the room's screens take the two for one.
+    void takeNewId()
+    {
+        qInfo().noquote() << QStringLiteral("Sala: outro PC usa a identificação deste guichê; este passa a usar uma nova.");
+        m_outbox.startNewInstance();
+        connectTo(m_settings);
+    }
+
     // Once, on the first connection: the file is read only here. While another copy of the
     // program holds it, each new connection (the settings saved again) tries once more.
     void openOutbox()
@@ -89,6 +102,7 @@ private:
 
     RoomOutbox m_outbox;
     bool m_outboxOpen = false;
+    RoomSettings m_settings;
     RoomTransportFactory m_connect;
     ConsoleRoom *m_room;
     // Declared after the outbox and before the publisher that uses both, so it goes between.

@@ -71,6 +71,10 @@ public:
     void keepState(const Entry &state);
     const std::optional<Entry> &state() const { return m_state; }
 
+    // From now on this console speaks under a new id (its seq goes on): another console was
+    // found using this one's, as when a folder is copied from one PC to the next.
+    void startNewInstance();
+
     // Why the last write failed, in Portuguese; empty once the file takes writes again.
     QString lastError() const { return m_error; }
     // Lines of the file that open() found torn or damaged.
@@ -84,7 +88,6 @@ private:
     void setAside(int version);
     bool append(const QByteArray &record, bool durable);
     bool rewrite();
-    void startNewInstance();
     void compactWhenLarge();
     QByteArray contents() const;
 

@@ -27,6 +27,9 @@ constexpr std::chrono::seconds lastRetry{30};
 // From the TCP connection to the broker's answer (CONNACK).
 constexpr std::chrono::seconds answerTimeout{15};
 constexpr int keepAliveSeconds = 30;
+// A client id in use twice shows as connections dropped this soon, this many times running.
+constexpr std::chrono::seconds takenOverWithin{5};
+constexpr int takenOverTimes = 3;
 #ifdef Q_OS_WIN
 // How long one turn of the loop waits for the network: commands queued meanwhile wait at
 // most this long, and so does a stop.
@@ -139,6 +142,9 @@ QString describe(RoomFailure failure)
         return QStringLiteral("O certificado da sala não foi encontrado: confira o arquivo em CA. Sem ele nada é enviado ao servidor.");
     case RoomFailure::NoAnswer: return QStringLiteral("O servidor da sala não respondeu a tempo.");
     case RoomFailure::ConnectionLost: return QStringLiteral("A conexão com o servidor da sala caiu.");
+    case RoomFailure::IdInUse:
+        return QStringLiteral("Outro PC entrou na sala com a mesma identificação deste (uma pasta do Quorvel copiada de um PC "
+                              "para outro?).");
     case RoomFailure::Other: break;
     }
     return QStringLiteral("Não foi possível falar com o servidor da sala.");
@@ -204,6 +210,7 @@ private:
     Ending session();
     RoomFailure configure(mosquitto *mosq);
     Ending serve(mosquitto *mosq);
+    RoomFailure lost();
     int loop(mosquitto *mosq);
     void ringDoorbell()
     {
@@ -257,6 +264,9 @@ private:
     std::map<int, qint64> m_inFlight; // libmosquitto's message id to the sender's token
     bool m_connected = false;
     RoomFailure m_refusal = RoomFailure::None;
+    // Connections the broker accepted and dropped again at once, one after another.
+    int m_shortLived = 0;
+    std::chrono::steady_clock::time_point m_connectedAt;
     int m_generation = 0;
 };
 
@@ -332,11 +342,24 @@ RoomClient::Worker::Ending RoomClient::Worker::serve(mosquitto *mosq)
         if (m_refusal != RoomFailure::None)
             return {m_refusal, false};
         if (rc != MOSQ_ERR_SUCCESS)
-            return {m_connected ? RoomFailure::ConnectionLost : failureOfCall(rc), m_connected};
+            return {m_connected ? lost() : failureOfCall(rc), m_connected};
         if (!m_connected && std::chrono::steady_clock::now() > deadline)
             return {RoomFailure::NoAnswer, false};
     }
     return {RoomFailure::None, m_connected};
+}
+
+// Two connections with one client id take turns: the broker drops the older as soon as the
+// newer comes (Mosquitto 2.0 says nothing more than closing it), and each reconnects within a
+// second or two. A connection that lived a few seconds, three times running, is that.
+RoomFailure RoomClient::Worker::lost()
+{
+    const bool shortLived = std::chrono::steady_clock::now() - m_connectedAt < takenOverWithin;
+    m_shortLived = shortLived ? m_shortLived + 1 : 0;
+    if (m_shortLived < takenOverTimes)
+        return RoomFailure::ConnectionLost;
+    m_shortLived = 0;
+    return RoomFailure::IdInUse;
 }
 
 // One turn of libmosquitto's loop: reads, writes, keep-alive.
@@ -369,6 +392,7 @@ void RoomClient::Worker::onConnect(mosquitto *mosq, void *self, int reason, int,
         return;
     }
     worker->m_connected = true;
+    worker->m_connectedAt = std::chrono::steady_clock::now();
     ++worker->m_generation;
     for (const QByteArray &filter : worker->m_filters)
         mosquitto_subscribe(mosq, nullptr, filter.constData(), qos);

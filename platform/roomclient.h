@@ -17,7 +17,19 @@ enum class RoomConnection { Connecting, Connected, WaitingToRetry };
 
 // Why the last connection failed or ended.
 // CertificateMissing: TLS is on and the CA file cannot be read, so nothing is sent at all.
-enum class RoomFailure { None, HostNotFound, Unreachable, NotAuthorized, TlsRefused, CertificateMissing, NoAnswer, ConnectionLost, Other };
+// IdInUse: the broker keeps ending the connection as another one comes with the same client id.
+enum class RoomFailure {
+    None,
+    HostNotFound,
+    Unreachable,
+    NotAuthorized,
+    TlsRefused,
+    CertificateMissing,
+    NoAnswer,
+    ConnectionLost,
+    IdInUse,
+    Other
+};
 
 // What to tell the attendant or the office, in Portuguese.
 QString describe(RoomFailure failure);
@@ -64,7 +76,8 @@ public:
     ~RoomClient() override;
 
     // Connects, and reconnects whenever the connection is lost, until destroyed. The client id
-    // must be unique to this PC and program: the broker drops an older connection with the same.
+    // must be unique to this PC and program: the broker drops an older connection with the
+    // same, and two that keep taking turns are reported as IdInUse.
     void start(const RoomSettings &settings, const QString &clientId);
     // QoS 1, renewed on every connection; before start() too.
     void subscribe(const QString &filter);

@@ -60,6 +60,11 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_connections;
     }
+    QStringList clientIds() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_clientIds;
+    }
 
 private:
     friend class FakeTransport;
@@ -69,6 +74,7 @@ private:
     bool m_reachable = true;
     QList<Publication> m_published;
     QList<RoomSettings> m_connections;
+    QStringList m_clientIds;
     FakeTransport *m_current = nullptr;
     std::atomic<bool> m_held{false};
     QSemaphore m_release;
@@ -107,11 +113,12 @@ private:
     bool m_connected = false;
 };
 
-std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings, const QString &)
+std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings, const QString &clientId)
 {
     auto transport = std::make_unique<FakeTransport>(*this);
     QMutexLocker lock(&m_mutex);
     m_connections << settings;
+    m_clientIds << clientId;
     m_current = transport.get();
     // After the console has connected to its signals, as a real connection comes.
     const bool reachable = m_reachable;
@@ -234,6 +241,7 @@ private slots:
     void newSettingsReconnectWithoutARestart();
     void anOutboxThatCannotBeReadIsToldOnce();
     void aSecondCopyFromTheSameFolderStaysOutOfTheRoom();
+    void anIdInUseElsewhereIsLeftForANewOne();
 };
 
 void ConsoleRoomTest::withoutARoomNothingOfItExists_data()
@@ -536,6 +544,35 @@ void ConsoleRoomTest::aSecondCopyFromTheSameFolderStaysOutOfTheRoom()
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
     QCOMPARE(broker.connections().size(), 1);
     QVERIFY(first.dialogs.messages.isEmpty());
+}
+
+// A folder copied from another PC: once the client finds its id in use, the console speaks
+// under a new one, the calls after that carry it, and the attendant is not interrupted.
+void ConsoleRoomTest::anIdInUseElsewhereIsLeftForANewOne()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    f.call("41");
+    QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
+    broker.setReachable(false, quorvel::RoomFailure::IdInUse);
+    QTRY_COMPARE(broker.clientIds().size(), 2);
+    QVERIFY(broker.clientIds()[1] != broker.clientIds()[0]);
+    broker.setReachable(true);
+    f.call("42");
+    QTRY_COMPARE(broker.events(), (QStringList{"chamada:41:", "chamada:42:"}));
+    const auto idOf = [&](int event) {
+        QList<quorvel::RoomEvent> events;
+        for (const auto &p : broker.published()) {
+            if (!p.retain)
+                events << std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(p.payload, 3));
+        }
+        return events[event].consoleId;
+    };
+    QVERIFY(idOf(1) != idOf(0));
+    QVERIFY(broker.clientIds()[1].contains(idOf(1).toString(QUuid::WithoutBraces)));
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(ConsoleRoomTest)

@@ -18,7 +18,8 @@ constexpr int waitMs = 20000;
 
 // One connection to the broker, with everything it heard.
 struct Peer {
-    explicit Peer(const quorvel::RoomSettings &settings, const QString &filter = {})
+    explicit Peer(const quorvel::RoomSettings &settings, const QString &filter = {},
+                  const QString &clientId = QStringLiteral("teste-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QObject::connect(&client, &quorvel::RoomTransport::connectionChanged, &client,
                          [this](RoomConnection state, RoomFailure failure) {
@@ -32,7 +33,7 @@ struct Peer {
                          [this](const QString &topic, const QByteArray &payload) { received.append({topic, payload}); });
         if (!filter.isEmpty())
             client.subscribe(filter);
-        client.start(settings, QStringLiteral("teste-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        client.start(settings, clientId);
     }
     int connections() const { return int(states.count(RoomConnection::Connected)); }
     QStringList topicsReceived() const
@@ -79,6 +80,7 @@ private slots:
     void malformedFloodIsCountedAndIgnored();
     void aCounterPublishesItsEventsAndStateAlone();
     void twoRoomsShareOneBroker();
+    void aSecondConnectionWithTheSameIdIsNoticed();
     void brokerRestartDeliversTheOutboxOnceInOrder();
     void stopsWithoutHangingWhenTheBrokerIsGone();
 
@@ -246,6 +248,23 @@ void RoomTest::malformedFloodIsCountedAndIgnored()
     QCOMPARE(board.rejected(quorvel::RoomRejection::BadTicket), 40);
     QCOMPARE(board.rejected(quorvel::RoomRejection::UnknownType), 30);
     QCOMPARE(board.rejected(quorvel::RoomRejection::TooLarge), 20);
+}
+
+// A folder copied from one PC to the next brings its console id along: the broker drops the
+// older connection when the newer comes, and the older must hear why.
+void RoomTest::aSecondConnectionWithTheSameIdIsNoticed()
+{
+    const QString id = QStringLiteral("quorvel-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Peer first(settingsFor("guiche1"), {}, id);
+    QTRY_VERIFY_WITH_TIMEOUT(first.connections() == 1, waitMs);
+    Peer copy(settingsFor("guiche2"), {}, id);
+    const auto told = [](const Peer &peer) { return peer.failures.contains(RoomFailure::IdInUse); };
+    QTRY_VERIFY_WITH_TIMEOUT(told(first) || told(copy), waitMs);
+    // Until then each dropped the other in turn, the connection lost each time.
+    for (const Peer *peer : {&first, &copy}) {
+        for (RoomFailure failure : peer->failures)
+            QVERIFY(failure == RoomFailure::ConnectionLost || failure == RoomFailure::IdInUse);
+    }
 }
 
 // The broker dies and comes back on the same port: the console's client reconnects by
