@@ -4,8 +4,6 @@
 #include "platform/appinfo.h"
 #include "platform/topmost.h"
 
-#include <QUuid>
-
 namespace quorvel {
 
 Program::Program()
@@ -27,8 +25,10 @@ RoomPanelProgram::RoomPanelProgram()
     m_client = std::make_unique<RoomClient>();
     m_screen = std::make_unique<RoomScreen>(m_panel, *m_client, m_sound, m_clock, read.settings);
     m_client->subscribe(roomTopicFilter(read.settings.name));
-    // Its own each run: the broker drops an older connection with the same id.
-    m_client->start(read.settings, QStringLiteral("quorvel-painel-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // The broker keeps the screen's session while the TV is off the network for a while: the
+    // calls made meanwhile come when it is back, and those still fresh are announced. Past
+    // that, the counters' retained states bring the calls back, silently.
+    m_client->start(read.settings, roomScreenClientId(executableFolder()), std::chrono::seconds(RoomBoard::lateAfterSeconds));
 }
 
 void RoomPanelProgram::show()

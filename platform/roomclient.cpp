@@ -1,6 +1,9 @@
 #include "roomclient.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QMetaObject>
 
 #include <mosquitto.h>
@@ -128,6 +131,15 @@ private:
 
 } // namespace
 
+QString roomScreenClientId(const QString &folder)
+{
+    QByteArray machine = QSysInfo::machineUniqueId();
+    if (machine.isEmpty())
+        machine = QSysInfo::machineHostName().toUtf8();
+    const QByteArray place = machine + '\n' + QDir(folder).absolutePath().toUtf8();
+    return QStringLiteral("quorvel-painel-") + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(24));
+}
+
 QString describe(RoomFailure failure)
 {
     switch (failure) {
@@ -154,10 +166,11 @@ QString describe(RoomFailure failure)
 // only through the command queue below.
 class RoomClient::Worker {
 public:
-    Worker(RoomClient *front, const RoomSettings &settings, const QString &clientId)
+    Worker(RoomClient *front, const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor)
         : m_front(front)
         , m_settings(settings)
         , m_clientId(clientId.toUtf8())
+        , m_keptFor(keptFor)
     {
     }
 
@@ -260,6 +273,7 @@ private:
     // The worker's own.
     const RoomSettings m_settings;
     const QByteArray m_clientId;
+    const std::chrono::seconds m_keptFor;
     std::vector<QByteArray> m_filters;
     std::map<int, qint64> m_inFlight; // libmosquitto's message id to the sender's token
     bool m_connected = false;
@@ -289,7 +303,8 @@ void RoomClient::Worker::run(std::promise<void> finished)
 // One connection, from its first attempt to its end.
 RoomClient::Worker::Ending RoomClient::Worker::session()
 {
-    const std::unique_ptr<mosquitto, decltype(&mosquitto_destroy)> mosq(mosquitto_new(m_clientId.constData(), true, this),
+    const bool cleanStart = m_keptFor.count() == 0;
+    const std::unique_ptr<mosquitto, decltype(&mosquitto_destroy)> mosq(mosquitto_new(m_clientId.constData(), cleanStart, this),
                                                                         mosquitto_destroy);
     if (!mosq)
         return {RoomFailure::Other, false};
@@ -299,9 +314,13 @@ RoomClient::Worker::Ending RoomClient::Worker::session()
     m_connected = false;
     m_refusal = RoomFailure::None;
     m_inFlight.clear();
+    mosquitto_property *properties = nullptr;
+    if (!cleanStart)
+        mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL, quint32(m_keptFor.count()));
     // Blocks this thread alone: the name lookup, the TCP connection and the TLS handshake.
-    const int rc = mosquitto_connect(mosq.get(), m_settings.server.toUtf8().constData(), m_settings.effectivePort(),
-                                     keepAliveSeconds);
+    const int rc = mosquitto_connect_bind_v5(mosq.get(), m_settings.server.toUtf8().constData(), m_settings.effectivePort(),
+                                             keepAliveSeconds, nullptr, properties);
+    mosquitto_property_free_all(&properties);
     if (rc != MOSQ_ERR_SUCCESS)
         return {failureOfCall(rc), false};
     const Ending ending = serve(mosq.get());
@@ -439,11 +458,11 @@ RoomClient::~RoomClient()
         m_thread.detach();
 }
 
-void RoomClient::start(const RoomSettings &settings, const QString &clientId)
+void RoomClient::start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor)
 {
     if (m_worker)
         return;
-    m_worker = std::make_shared<Worker>(this, settings, clientId);
+    m_worker = std::make_shared<Worker>(this, settings, clientId, keptFor);
     std::promise<void> finished;
     m_finished = finished.get_future();
     for (const QString &filter : std::exchange(m_filters, {}))

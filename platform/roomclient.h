@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -33,6 +34,10 @@ enum class RoomFailure {
 
 // What to tell the attendant or the office, in Portuguese.
 QString describe(RoomFailure failure);
+
+// The client id of the room's screen run from `folder` on this PC: the same on every run, so
+// that the broker can keep its session, and another on any other PC or folder.
+QString roomScreenClientId(const QString &folder);
 
 // The broker as the room's code sees it: publish with an acknowledgement, receive, and the
 // state of the connection. Signals arrive on the thread that owns the object.
@@ -77,8 +82,10 @@ public:
 
     // Connects, and reconnects whenever the connection is lost, until destroyed. The client id
     // must be unique to this PC and program: the broker drops an older connection with the
-    // same, and two that keep taking turns are reported as IdInUse.
-    void start(const RoomSettings &settings, const QString &clientId);
+    // same, and two that keep taking turns are reported as IdInUse. With `keptFor`, the
+    // broker keeps this client's session that long after a connection ends: its subscriptions
+    // and the QoS 1 messages that came meanwhile, delivered on the next connection.
+    void start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor = {});
     // QoS 1, renewed on every connection; before start() too.
     void subscribe(const QString &filter);
 

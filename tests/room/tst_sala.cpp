@@ -28,12 +28,17 @@ public:
 
 // The room's screen as quorvel --painel-sala puts it together, sound aside.
 struct Screen {
-    Screen(const QString &folder, const RoomSettings &settings)
+    // Its session kept by the broker, as quorvel --painel-sala's is, under a client id of the
+    // folder; else a session of its own for each run.
+    Screen(const QString &folder, const RoomSettings &settings, bool keptSession = false)
         : panel(folder)
         , screen(panel, client, sound, clock, settings)
     {
         client.subscribe(roomTopicFilter(settings.name));
-        client.start(settings, QStringLiteral("teste-painel-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (keptSession)
+            client.start(settings, roomScreenClientId(folder), std::chrono::seconds(RoomBoard::lateAfterSeconds));
+        else
+            client.start(settings, QStringLiteral("teste-painel-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         panel.show();
     }
     // "<ticket>/<counter>" for each place, newest first.
@@ -107,6 +112,7 @@ private slots:
     void brokerKilledAndRestarted();
     void restartedScreenGetsTheCurrentCallsBack();
     void floodOfRubbishLeavesTheScreenWorking();
+    void screenBackFromADropAnnouncesWhatWasCalledMeanwhile();
 
 private:
     quorvel::RoomSettings settingsFor(const QString &user, int counter = 0) const;
@@ -328,6 +334,24 @@ void SalaTest::floodOfRubbishLeavesTheScreenWorking()
     // The screen draws what it shows.
     const QImage drawn = screen.panel.grab().toImage();
     QCOMPARE(drawn.pixelColor(screen.panel.ticket->geometry().topLeft() + QPoint(4, 4)), quorvel::style::navy);
+}
+
+// The TV drops off the network for a moment: what counters called meanwhile is announced when
+// it is back, not only shown from their retained states.
+void SalaTest::screenBackFromADropAnnouncesWhatWasCalledMeanwhile()
+{
+    QTemporaryDir tv;
+    quorvel::Console one(settingsFor("guiche1", 1));
+    auto screen = std::make_unique<quorvel::Screen>(tv.path(), settingsFor("painel"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(one.connected() && screen->client.isConnected(), waitMs);
+    one.call("60");
+    QTRY_COMPARE_WITH_TIMEOUT(screen->sound.spoken, QStringList{said("sessenta", "um")}, waitMs);
+    screen.reset();
+    one.call("61");
+    QTest::qWait(500); // the broker has it, and keeps it for the screen's session
+    screen = std::make_unique<quorvel::Screen>(tv.path(), settingsFor("painel"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->shown(), (QStringList{"61/1", "60/1"}), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->sound.spoken, QStringList{said("sessenta e um", "um")}, waitMs);
 }
 
 QTEST_MAIN(SalaTest)
