@@ -125,6 +125,16 @@ void RoomPanel::showConnection(bool connected, const QString &reason)
     offlineText->setText(reason.isEmpty() ? offline : offline + QStringLiteral(" — ") + reason);
 }
 
+void RoomPanel::showRoomSilent(bool silent)
+{
+    // A connection's problem says more, and is shown instead.
+    if (offlineDot->isVisible())
+        return;
+    offlineText->setVisible(silent);
+    offlineText->setText(silent ? QStringLiteral("nenhum guichê desta sala — confira se o Nome= deste painel é o dos guichês")
+                                : QString());
+}
+
 void RoomPanel::showNotice(const QString &text)
 {
     notice->setText(text);

@@ -58,6 +58,9 @@ public:
     // The discreet mark of a screen out of touch with its room, with why.
     void showConnection(bool connected, const QString &reason);
     // In place of the calls, for a screen that cannot take part in a room.
+    // Connected, and nothing has come from any counter of the room for a while: most often a
+    // Nome= that is not the counters'.
+    void showRoomSilent(bool silent);
     void showNotice(const QString &text);
     // Full screen on the public screen, by the rule of the counter's "Tela Cheia".
     void enterFullScreen();

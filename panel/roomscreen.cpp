@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -37,13 +39,15 @@ RoomScreen::RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOut
     m_pause.setInterval(pauseMilliseconds);
     connect(&m_pause, &QTimer::timeout, this, &RoomScreen::sayNext);
     m_tick.start(tickMilliseconds);
-    connect(&m_tick, &QTimer::timeout, this, &RoomScreen::sayNext);
+    connect(&m_tick, &QTimer::timeout, this, &RoomScreen::tick);
     connect(&transport, &RoomTransport::messageReceived, this, &RoomScreen::receive);
     connect(&transport, &RoomTransport::connectionChanged, this, &RoomScreen::connectionChanged);
     connect(&m_sound, &TimedSoundOutput::finished, this, &RoomScreen::soundFinished);
     if (m_speak)
         m_sound.prepareSpeech();
     m_panel.showConnection(transport.isConnected(), {});
+    if (transport.isConnected())
+        m_connectedAt = m_clock.now();
 }
 
 // The board decides what a message means (a duplicate, a repeat, a late call); the screen
@@ -51,6 +55,8 @@ RoomScreen::RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOut
 void RoomScreen::receive(const QString &topic, const QByteArray &payload)
 {
     const QDateTime now = m_clock.now();
+    if (!std::exchange(m_heardFromRoom, true))
+        m_panel.showRoomSilent(false);
     const RoomUpdate update = m_board.receive(topic, payload, now);
     if (update.changed)
         m_panel.showCalls(m_board.calls());
@@ -78,6 +84,7 @@ void RoomScreen::tellClockDifference(const ClockDifference &difference)
 void RoomScreen::connectionChanged(RoomConnection state, RoomFailure failure)
 {
     m_panel.showConnection(state == RoomConnection::Connected, describe(failure));
+    m_connectedAt = state == RoomConnection::Connected ? m_clock.now() : QDateTime();
     if (failure != RoomFailure::None && failure != m_lastFailure)
         qInfo().noquote() << QStringLiteral("Painel da sala sem conexão:") << describe(failure);
     m_lastFailure = failure;
@@ -98,6 +105,14 @@ void RoomScreen::sayNext()
         return;
     const int chime = next->repeat ? chime::repeat(soundSet1) : chime::call(soundSet1);
     m_sound.play(chime, m_speak ? announcementText(*next) : QString());
+}
+
+// Once a second: waits that end without a sound finishing, and a room that stays silent.
+void RoomScreen::tick()
+{
+    sayNext();
+    if (!m_heardFromRoom && m_connectedAt.isValid() && m_connectedAt.secsTo(m_clock.now()) >= silentRoomSeconds)
+        m_panel.showRoomSilent(true);
 }
 
 void RoomScreen::tellRejections()

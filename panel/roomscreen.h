@@ -21,6 +21,8 @@ class RoomScreen : public QObject {
 public:
     // A breath between two announcements, so that the public hears where one counter ends.
     static constexpr int pauseMilliseconds = 500;
+    // Connected this long with nothing from any counter: the screen says so.
+    static constexpr qint64 silentRoomSeconds = 60;
 
     // The transport is subscribed to the room and started by the caller.
     RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOutput &sound, const Clock &clock,
@@ -34,6 +36,7 @@ private:
     void connectionChanged(RoomConnection state, RoomFailure failure);
     void soundFinished();
     void sayNext();
+    void tick();
     void tellRejections();
     void tellClockDifference(const ClockDifference &difference);
 
@@ -47,6 +50,8 @@ private:
     QTimer m_tick; // waits that end without a sound finishing: a wait too long, a lost "finished"
     std::array<bool, roomRejectionKinds> m_toldRejections{};
     RoomFailure m_lastFailure = RoomFailure::None;
+    QDateTime m_connectedAt; // invalid while not connected
+    bool m_heardFromRoom = false;
 };
 
 // What keeps this PC's screen out of a room, in Portuguese, for the screen itself: the empty

@@ -76,6 +76,7 @@ private slots:
     void lostEndIsPresumedAfterAWhile();
     void rubbishChangesNothing();
     void connectionMark();
+    void aSilentRoomIsToldOnTheScreen();
 
 private:
     void event(int counter, qint64 seq, RoomEventType type, const QString &ticket, const QString &client = {});
@@ -243,6 +244,26 @@ void RoomScreenTest::connectionMark()
     QVERIFY(m_panel->offlineText->isVisible());
     QVERIFY(m_panel->offlineText->text().endsWith(quorvel::describe(quorvel::RoomFailure::NotAuthorized)));
     m_transport->setConnected(true);
+    QVERIFY(!m_panel->offlineText->isVisible());
+}
+
+// A screen whose Nome= is not the counters' hears nothing, ever: after a minute connected it
+// says so where the connection's state goes; the first message from the room takes it away.
+void RoomScreenTest::aSilentRoomIsToldOnTheScreen()
+{
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_clock.time = m_clock.time.addSecs(quorvel::RoomScreen::silentRoomSeconds - 2);
+    QTest::qWait(1100);
+    QVERIFY(!m_panel->offlineText->isVisible());
+    m_clock.time = m_clock.time.addSecs(2);
+    QTRY_VERIFY(m_panel->offlineText->isVisible());
+    QVERIFY(m_panel->offlineText->text().startsWith(QStringLiteral("nenhum guichê desta sala")));
+    QVERIFY(!m_panel->offlineDot->isVisible());
+    event(3, 1, RoomEventType::Call, "42");
+    QVERIFY(!m_panel->offlineText->isVisible());
+    m_clock.time = m_clock.time.addSecs(10 * quorvel::RoomScreen::silentRoomSeconds);
+    QTest::qWait(1100);
     QVERIFY(!m_panel->offlineText->isVisible());
 }
 
