@@ -153,6 +153,10 @@ frmSenhas *frmMain::createPanel()
     // A panel that leaves the full screen, or closes, is no longer on it.
     connect(&panel->fullScreen(), &FullScreen::left, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
     connect(panel, &frmSenhas::unloaded, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
+    // Closed while it had the keyboard (a click, then Alt+F4): the keyboard comes back here.
+    connect(panel, &frmSenhas::unloaded, this, &frmMain::finalStep);
+    // What is typed on a panel that a click made active is meant for the console.
+    panel->installEventFilter(this);
     return panel;
 }
 
@@ -266,6 +270,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         Label2_DblClick();
         return true;
     }
+    if (event->type() == QEvent::KeyPress && qobject_cast<frmSenhas *>(watched))
+        return typedOnPanel(*static_cast<QKeyEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -106,6 +106,7 @@ public:
     void cancSenha_Click();
     void Restaurar_Click();
     void TelaCheia1_Click();
+    bool typedOnPanel(const QKeyEvent &key);
     // Client name, the day summary and About.
     void infcli_Click();
     void limpCli_Click();

@@ -9,6 +9,8 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace quorvel {
@@ -88,6 +90,31 @@ void frmMain::TelaCheia1_Click()
     fullScreen.enter(publicScreen);
     TelaCheia1->setChecked(true);
     txtSenha->setFocus();
+}
+
+// A key typed while a click has left the panel active: the console takes the keyboard back
+// and the key is handled there, a menu's shortcut as a digit for the number field. The field's
+// selection is left as the last command left it, so that keys typed in a row all count. A
+// modifier alone, or anything with Alt (Alt+F4 above all), is the window system's: the panel
+// keeps the keyboard for it. False for such a key, which the panel then receives as usual.
+bool frmMain::typedOnPanel(const QKeyEvent &key)
+{
+    const bool modifierAlone = key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr || key.key() == Qt::Key_Control
+                            || key.key() == Qt::Key_Shift || key.key() == Qt::Key_Meta;
+    if (modifierAlone || key.modifiers().testFlag(Qt::AltModifier))
+        return false;
+    activateWindow();
+    txtSenha->setFocus();
+    const QKeySequence typed(key.keyCombination());
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == typed) {
+            action->trigger();
+            return true;
+        }
+    }
+    QKeyEvent forwarded(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(txtSenha, &forwarded);
+    return true;
 }
 
 void frmMain::infcli_Click()

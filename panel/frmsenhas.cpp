@@ -156,6 +156,33 @@ void frmSenhas::centre()
     native->setPosition(whole.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
+// A person's click is the one thing that gives the panel the keyboard: then Alt+F4 and the
+// window manager's close act on the panel, as on any window, and not on the console behind
+// the keyboard. It stops taking the keyboard again as soon as it has lost it.
+void frmSenhas::mousePressEvent(QMouseEvent *event)
+{
+    acceptKeyboard(true);
+    activateWindow();
+    QWidget::mousePressEvent(event);
+}
+
+void frmSenhas::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        acceptKeyboard(false);
+    QWidget::changeEvent(event);
+}
+
+// Told to the window system in place: re-creating the native window would unmap it.
+void frmSenhas::acceptKeyboard(bool accept)
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
+}
+
 void frmSenhas::closeEvent(QCloseEvent *event)
 {
     Form_Unload();

@@ -62,8 +62,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void acceptKeyboard(bool accept);
     void createControls();
     void Form_Load();
     void Form_Resize();

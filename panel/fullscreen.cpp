@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quorvel {
 
 QScreen *publicScreenFor(const QScreen *consoleScreen)
@@ -59,6 +61,25 @@ void FullScreen::leave()
     emit left();
 }
 
+// Esc leaves the full screen while the window has the keyboard or the pointer, unless
+// something of the program's takes Esc for itself first: an open menu, a dialog, an input box.
+// On a screen shared with the console, the pointer must be on the window itself, not on a
+// window kept on top of it (the console).
+bool FullScreen::escapeIsForTheWindow() const
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    if (m_window->isActiveWindow())
+        return true;
+    const QPoint pointer = QCursor::pos();
+    const auto inFront = [&](const QWidget *other) {
+        return other != m_window && other->isVisible() && other->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            && other->frameGeometry().contains(pointer);
+    };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return m_window->geometry().contains(pointer) && std::none_of(windows.begin(), windows.end(), inFront);
+}
+
 bool FullScreen::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -69,9 +90,7 @@ bool FullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress:
-        // Esc leaves the full screen while the window has the keyboard or the pointer.
-        if (m_on && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-            && (m_window->isActiveWindow() || m_window->geometry().contains(QCursor::pos()))) {
+        if (m_on && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && escapeIsForTheWindow()) {
             leave();
             return true;
         }

@@ -11,7 +11,8 @@ namespace quorvel {
 
 // A window put full screen for the public, without frame or pointer, on a screen of the
 // caller's choice; the window it was before (screen, place and size) comes back with
-// leave() or with Esc while the pointer is over it. The keyboard stays where it was.
+// leave() or with Esc while the pointer is over it (and not over another window of the program
+// in front of it). The keyboard stays where it was.
 class FullScreen : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool escapeIsForTheWindow() const;
+
     QWidget *m_window;
     bool m_on = false;
     QRect m_windowedGeometry;

@@ -1,7 +1,11 @@
 #include "consolefixture.h"
 #include "console/daysummarywindow.h"
+#include "panel/fullscreen.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 
 using quorvel::ConsoleFixture;
@@ -24,6 +28,8 @@ private slots:
     void confirmationsAsWritten();
     void restoreAfterClose();
     void abrirKeepsWhatThePanelShows();
+    void aClickGivesThePanelTheKeyboardForItsClose();
+    void escapeOnTheOnlyScreen();
     void aboutBox();
     void daySummaryReadsTodaysLog();
     void viewModes_data();
@@ -293,6 +299,76 @@ void ConsoleTest::restoreAfterClose()
         QVERIFY(backup->text().isEmpty());
     QVERIFY(c.txtSenha->hasFocus());
     QCOMPARE(c.txtSenha->selectedText(), QStringLiteral("7"));
+}
+
+// The panel never takes the keyboard by itself, but a click on it does: Alt+F4 then closes the
+// panel (its tickets kept for Restaurar), never the console; what is typed meanwhile goes to
+// the console.
+void ConsoleTest::aClickGivesThePanelTheKeyboardForItsClose()
+{
+    ConsoleFixture f;
+    for (const char *ticket : {"21", "22", "23"})
+        f.call(QString::fromLatin1(ticket));
+    frmSenhas &panel = f.panel();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(f.console->isActiveWindow());
+    QTest::mouseClick(panel.txtSenha, Qt::LeftButton);
+    QTRY_VERIFY(panel.isActiveWindow());
+
+    QTest::keyClick(&panel, Qt::Key_Alt); // the Alt of an Alt+F4: the panel keeps the keyboard
+    QVERIFY(panel.isActiveWindow());
+    QTest::keyClick(&panel, Qt::Key_2);
+    QTRY_VERIFY(f.console->isActiveWindow());
+    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("2"));
+    QVERIFY(f.console->txtSenha->hasFocus());
+    QTest::mouseClick(panel.txtSenha, Qt::LeftButton);
+    QTRY_VERIFY(panel.isActiveWindow());
+    QTest::keyClick(&panel, Qt::Key_N, Qt::ControlModifier); // a menu's shortcut works too
+    QVERIFY(!f.console->Sim1->isChecked());
+    QTRY_VERIFY(f.console->isActiveWindow());
+    TRIGGER(f, "Sim1");
+
+    QTest::mouseClick(panel.txtSenha, Qt::LeftButton);
+    QTRY_VERIFY(panel.isActiveWindow());
+    QPointer<frmSenhas> closed = &panel;
+    panel.close(); // what Alt+F4 asks of the active window
+    QTRY_VERIFY(closed.isNull());
+    QVERIFY(f.console->isVisible());
+    QTRY_VERIFY(f.console->isActiveWindow());
+    f.dialogs.answers = {Answer::Yes};
+    QTest::keyClick(f.console->txtSenha, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(f.history(), (QStringList{"23", "22", "21", "", ""}));
+    // Shown again, it takes no keyboard of itself.
+    QVERIFY(f.console->isActiveWindow());
+}
+
+// One screen for both: the full-screen panel under the console kept on top. Esc leaves the
+// full screen only when it is the panel's: not while a menu or box of the console is open,
+// not with the pointer on the console.
+void ConsoleTest::escapeOnTheOnlyScreen()
+{
+    ConsoleFixture f;
+    f.call(QStringLiteral("42"));
+    TRIGGER(f, "TelaCheia1");
+    frmSenhas &panel = f.panel();
+    QVERIFY(panel.fullScreen().isOn());
+    QTRY_VERIFY(panel.geometry().contains(f.console->geometry()));
+
+    QCursor::setPos(f.console->geometry().center());
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Escape);
+    QVERIFY(panel.fullScreen().isOn());
+
+    auto *menu = f.console->findChild<QMenu *>(QStringLiteral("Painel1"));
+    QVERIFY(menu);
+    QCursor::setPos(panel.geometry().bottomRight() - QPoint(50, 50));
+    menu->popup(f.console->geometry().bottomLeft());
+    QTRY_VERIFY(QApplication::activePopupWidget() == menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(panel.fullScreen().isOn());
+
+    QTest::keyClick(f.console->txtSenha, Qt::Key_Escape); // the pointer on the panel alone
+    QVERIFY(!panel.fullScreen().isOn());
 }
 
 void ConsoleTest::abrirKeepsWhatThePanelShows()

@@ -380,6 +380,61 @@ panel_restored() {
 check "the panel is mapped again with 44 and, before it, 43 and 42 (amber digits, the third box empty)" panel_restored
 
 # =============================================================================================
+# A click on the panel makes it the active window: what is typed then goes to the console's
+# number field, and Alt+F4 closes the panel, never the program; Ctrl+R brings its tickets back.
+
+click_panel() {
+    geometry "$panel"
+    xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2)) click 1
+}
+click_panel
+check "a click on the panel makes it the active window" poll 2000 active_is "$panel"
+xdotool type 46
+xdotool key Return
+check "46 and Enter typed with the panel active call 46 from the console" poll 3000 log_has 46
+check "and the console has the keyboard again" poll 2000 active_is "$console"
+click_panel
+poll 2000 active_is "$panel"
+xdotool key alt+F4
+check "Alt+F4 on the clicked panel closes the panel" poll 3000 gone "$panel"
+check "and the program runs on, the console with the keyboard" poll 2000 active_is "$console"
+xdotool key ctrl+r
+check "Ctrl+R asks to restore, and Enter answers it" restore_question
+check "the panel is back" panel_drawn 3000 "$out/e2e-panel-after-alt-f4.png"
+
+# =============================================================================================
+# Full screen on the only screen, under the console kept on top: Esc leaves it only when it is
+# the panel's, not when it closes the console's menu, not with the pointer on the console.
+
+full_screen() { xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+windowed() { ! full_screen; }
+focus_console
+xdotool key ctrl+t
+check "Ctrl+T puts the panel full screen on the only screen" poll 3000 full_screen
+shot "$console" "$run/console.png"
+geometry "$console"
+mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
+xdotool mousemove --window "$console" "${titles[0]}" $((menubar / 2)) click 1
+check "a click on Painel opens its menu over the full-screen panel" poll 2000 popup_count_is 1
+xdotool key Escape
+check "Esc closes the menu" poll 2000 popup_count_is 0
+sleep 0.3
+check "and the panel stays full screen" full_screen
+xdotool mousemove --window "$console" 20 $((menubar + 40))
+xdotool key Escape
+sleep 0.3
+check "Esc with the pointer on the console leaves the panel full screen" full_screen
+xdotool mousemove 1800 1000
+xdotool key Escape
+check "Esc with the pointer on the panel alone brings back its window" poll 3000 windowed
+# As an attendant goes back to work after a menu: a click in the number field, and a new ticket.
+xdotool mousemove --window "$console" 300 $((menubar + 40)) click 1
+xdotool key End BackSpace BackSpace BackSpace BackSpace
+xdotool type 47
+xdotool key Return
+check "the console goes on calling: 47" poll 3000 log_has 47
+
+# =============================================================================================
 # The voice: Configurações > Voz > Sim, then a call says "Senha quarenta e cinco" after its
 # chime. The chime lasts 2.67 s and the speech follows a 0.15 s pause, about 1.7 s long: the
 # sound goes on well past the chime's end, as loud again as the chime (within 2 dB).
