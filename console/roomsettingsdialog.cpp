@@ -194,6 +194,13 @@ void RoomSettingsDialog::startTest()
     }
     test->setEnabled(false);
     status->setText(QStringLiteral("Testando a conexão com o servidor da sala..."));
+    m_tested = settings;
+    m_probingPlain = false;
+    connectForTest(settings);
+}
+
+void RoomSettingsDialog::connectForTest(const RoomSettings &settings)
+{
     m_test = m_connect(settings, QStringLiteral("quorvel-teste-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QObject::connect(m_test.get(), &RoomTransport::connectionChanged, this, &RoomSettingsDialog::testConnection);
     m_testTimeout.start();
@@ -201,21 +208,51 @@ void RoomSettingsDialog::startTest()
 
 void RoomSettingsDialog::testConnection(RoomConnection state, RoomFailure failure)
 {
-    if (state == RoomConnection::Connected)
+    if (m_probingPlain) {
+        // An answer at all, even a refusal, is MQTT without TLS.
+        const bool plain = state == RoomConnection::Connected || failure == RoomFailure::NotAuthorized;
+        if (state != RoomConnection::Connecting)
+            endTest(plain ? QStringLiteral("A porta %1 do servidor fala MQTT sem TLS: com TLS ligado, use a porta TLS do "
+                                           "servidor (normalmente %2).")
+                                .arg(m_tested.effectivePort())
+                                .arg(roomTlsPort)
+                          : describe(RoomFailure::TlsRefused));
+    } else if (state == RoomConnection::Connected) {
         endTest(QStringLiteral("Conexão bem-sucedida: o servidor da sala aceitou o usuário e a senha. "
                                "A permissão deste guichê se confirma na primeira chamada."));
-    else if (state == RoomConnection::WaitingToRetry)
+    } else if (state == RoomConnection::WaitingToRetry && failure == RoomFailure::TlsRefused && m_tested.tls) {
+        probePlainMqtt(m_tested);
+    } else if (state == RoomConnection::WaitingToRetry) {
         endTest(describe(failure));
+    }
+}
+
+// Whether the port speaks plain MQTT, asked without the user and password, which are never
+// sent without TLS.
+void RoomSettingsDialog::probePlainMqtt(RoomSettings settings)
+{
+    dropTestConnection();
+    m_probingPlain = true;
+    settings.tls = false;
+    settings.port = m_tested.effectivePort();
+    settings.user.clear();
+    settings.password.clear();
+    connectForTest(settings);
+}
+
+// Inside the transport's own signal: it goes once that signal has returned.
+void RoomSettingsDialog::dropTestConnection()
+{
+    if (RoomTransport *finished = m_test.release()) {
+        finished->disconnect(this);
+        finished->deleteLater();
+    }
 }
 
 void RoomSettingsDialog::endTest(const QString &outcome)
 {
     m_testTimeout.stop();
-    // Inside the transport's own signal: it goes once that signal has returned.
-    if (RoomTransport *finished = m_test.release()) {
-        finished->disconnect(this);
-        finished->deleteLater();
-    }
+    dropTestConnection();
     status->setText(outcome);
     test->setEnabled(true);
 }

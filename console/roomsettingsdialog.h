@@ -68,6 +68,9 @@ private:
     void save();
     void startTest();
     void testConnection(RoomConnection state, RoomFailure failure);
+    void probePlainMqtt(RoomSettings settings);
+    void connectForTest(const RoomSettings &settings);
+    void dropTestConnection();
     void endTest(const QString &outcome);
     void chooseCaFile();
     void proposePort(bool withTls);
@@ -76,6 +79,8 @@ private:
     RoomTransportFactory m_connect;
     RoomSettings m_read; // what the fields do not show (the voice) is written back as read
     std::unique_ptr<RoomTransport> m_test;
+    RoomSettings m_tested;
+    bool m_probingPlain = false; // after a TLS handshake failed: does the port speak plain MQTT?
     QTimer m_testTimeout;
 };
 

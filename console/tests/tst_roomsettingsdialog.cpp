@@ -75,6 +75,8 @@ private slots:
     void connectionTest();
     void passwordNeverShown();
     void caFileChosenWithoutBlocking();
+    void tlsRefusedOnAPortOfPlainMqtt_data();
+    void tlsRefusedOnAPortOfPlainMqtt();
     void tickingTlsProposesItsPort_data();
     void tickingTlsProposesItsPort();
 
@@ -253,6 +255,40 @@ void RoomSettingsDialogTest::connectionTest()
     QVERIFY(dialog->test->isEnabled());
     QTRY_VERIFY(transport.isNull());
     QCOMPARE(readAll(m_path), QString::fromUtf8(ini)); // a test writes nothing
+    dialog->reject();
+}
+
+// TLS ticked on the broker's plain port: the handshake fails, and a second try without TLS,
+// and without the user and password, tells whether the port speaks MQTT in the clear.
+void RoomSettingsDialogTest::tlsRefusedOnAPortOfPlainMqtt_data()
+{
+    QTest::addColumn<RoomFailure>("plainAnswer");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("the port answers MQTT") << RoomFailure::NotAuthorized << "A porta 1883 do servidor fala MQTT sem TLS";
+    QTest::newRow("nor does it speak MQTT") << RoomFailure::ConnectionLost << quorvel::describe(RoomFailure::TlsRefused);
+}
+
+void RoomSettingsDialogTest::tlsRefusedOnAPortOfPlainMqtt()
+{
+    QFETCH(RoomFailure, plainAnswer);
+    QFETCH(QString, outcome);
+    QFile ca(m_folder->filePath(QStringLiteral("ca.crt")));
+    QVERIFY(ca.open(QIODevice::WriteOnly));
+    QPointer<RoomSettingsDialog> dialog = open([&](const quorvel::RoomSettings &settings, const QString &) {
+        m_tested << settings;
+        return std::make_unique<quorvel::AnsweringTransport>(RoomConnection::WaitingToRetry,
+                                                             settings.tls ? RoomFailure::TlsRefused : plainAnswer);
+    });
+    dialog->tls->setChecked(true);
+    dialog->port->setText(QStringLiteral("1883"));
+    dialog->caFile->setText(QStringLiteral("ca.crt"));
+    QTest::mouseClick(dialog->test, Qt::LeftButton);
+    QTRY_VERIFY2(dialog->status->text().startsWith(outcome), qPrintable(dialog->status->text()));
+    QCOMPARE(m_tested.size(), 2);
+    QVERIFY(!m_tested[1].tls);
+    QCOMPARE(m_tested[1].effectivePort(), 1883);
+    QVERIFY(m_tested[1].user.isEmpty());
+    QVERIFY(m_tested[1].password.isEmpty());
     dialog->reject();
 }
 
