@@ -60,7 +60,7 @@ RoomUpdate RoomBoard::apply(const RoomEvent &event, const QDateTime &now)
     // A late call is not the call just made: it takes its place by its time, below the calls
     // seen live, and is not said.
     const bool late = event.time.secsTo(now) > lateAfterSeconds;
-    const std::optional<qint64> lateRank = late ? std::optional(rankByTime(event, now)) : std::nullopt;
+    const std::optional<qint64> lateRank = late ? std::optional(event.time.toMSecsSinceEpoch()) : std::nullopt;
     RoomUpdate update;
     switch (event.type) {
     case RoomEventType::Call: update = call(event, lateRank); break;
@@ -70,13 +70,6 @@ RoomUpdate RoomBoard::apply(const RoomEvent &event, const QDateTime &now)
     }
     update.clockDifference = watchClock(event, now);
     return update;
-}
-
-// The event's time, but never later than its arrival: a console whose clock runs ahead does
-// not put its calls above the ones made after them.
-qint64 RoomBoard::rankByTime(const RoomEvent &event, const QDateTime &now)
-{
-    return std::min(event.time, now).toMSecsSinceEpoch();
 }
 
 // A clock ahead shows at once (an event from the future); one behind only in two events that

@@ -100,7 +100,6 @@ private:
 
     bool isNew(const QUuid &id, int counter, qint64 seq, bool orSame);
     std::optional<ClockDifference> watchClock(const RoomEvent &event, const QDateTime &now);
-    static qint64 rankByTime(const RoomEvent &event, const QDateTime &now);
     RoomUpdate call(const RoomEvent &event, std::optional<qint64> lateRank);
     RoomUpdate repeat(const RoomEvent &event, std::optional<qint64> lateRank);
     RoomUpdate cancel(const RoomEvent &event);

@@ -241,6 +241,8 @@ void RoomBoardTest::consoleClocksOffAreToldOnce_data()
         << QStringList{"0 300", "30 301", "60 300"} << QList<qint64>{-301};
     QTest::newRow("a backlog arriving at once is no clock")
         << QStringList{"0 900", "0 600", "0 300", "1 120", "1 90"} << QList<qint64>{};
+    QTest::newRow("two events made together, delivered late together")
+        << QStringList{"0 300", "0 300", "0 299"} << QList<qint64>{};
     QTest::newRow("a backlog and then live calls in step")
         << QStringList{"0 900", "0 120", "30 0", "60 1"} << QList<qint64>{};
 }

@@ -319,6 +319,8 @@ void RoomOutboxTest::damagedFileNeverReusesASeq_data()
     QTest::newRow("H of a seq with letters") << QByteArray("H seq letters") << -1 << false;
     QTest::newRow("end record without its line end") << QByteArray() << -2 << false;
     QTest::newRow("end record of another seq") << QByteArray("Z other") << -1 << false;
+    QTest::newRow("bytes after the end record") << QByteArray("tail") << -1 << false;
+    QTest::newRow("two files joined into one") << QByteArray("joined") << -1 << false;
 }
 
 void RoomOutboxTest::damagedFileNeverReusesASeq()
@@ -363,6 +365,10 @@ void RoomOutboxTest::damagedFileNeverReusesASeq()
               + closed.mid(closed.indexOf('\n') + 1);
     else if (damage == "Z other")
         bytes.replace(lineOf('Z'), checked("Z 5").chopped(1));
+    else if (damage == "tail")
+        bytes += "8c1f";
+    else if (damage == "joined")
+        bytes = closed + closed;
     if (cutAt >= 0)
         bytes = bytes.left(cutAt);
     if (cutAt == -2)
