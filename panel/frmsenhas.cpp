@@ -158,7 +158,22 @@ void frmSenhas::centre()
 
 // A person's click is the one thing that gives the panel the keyboard: then Alt+F4 and the
 // window manager's close act on the panel, as on any window, and not on the console behind
-// the keyboard. It stops taking the keyboard again as soon as it has lost it.
+// the keyboard. Windows decides whether a click activates a window before the click itself
+// arrives, so the panel may take the keyboard while the pointer is on it; it stops again once
+// the pointer has left and the keyboard is elsewhere.
+void frmSenhas::enterEvent(QEnterEvent *event)
+{
+    acceptKeyboard(true);
+    QWidget::enterEvent(event);
+}
+
+void frmSenhas::leaveEvent(QEvent *event)
+{
+    if (!isActiveWindow())
+        acceptKeyboard(false);
+    QWidget::leaveEvent(event);
+}
+
 void frmSenhas::mousePressEvent(QMouseEvent *event)
 {
     acceptKeyboard(true);
@@ -168,7 +183,7 @@ void frmSenhas::mousePressEvent(QMouseEvent *event)
 
 void frmSenhas::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !underMouse())
         acceptKeyboard(false);
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "topmost.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -48,7 +49,10 @@ void checkShown(QWidget *window, std::size_t check)
 void showFirstWindow(QWidget *window)
 {
     window->show();
-    checkShown(window, 0);
+    // Only an X session starts its window manager beside the programs; Windows has its own
+    // from the start, and Wine maps its windows in its own time.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        checkShown(window, 0);
 }
 
 } // namespace quorvel

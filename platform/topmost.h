@@ -13,10 +13,10 @@ void setTopmost(QWidget *window, bool on);
 // window is kept on top of the others; otherwise it is an ordinary window. Before it is shown.
 void standOver(QWidget *box, const QWidget *owner);
 
-// Shows a program's first window. A window manager that is still taking over the screen (a
-// session just started, a virtual display) may let that first showing go unseen: the window
-// stays unmapped for good. A window not yet on the screen a moment later is shown again, a
-// few times, until one showing takes.
+// Shows a program's first window. On X, a window manager that is still taking over the screen
+// (a session just started, a virtual display) may let that first showing go unseen: the
+// window stays unmapped for good. A window not yet on the screen a moment later is shown
+// again, a few times, until one showing takes.
 void showFirstWindow(QWidget *window);
 
 } // namespace quorvel

@@ -183,6 +183,33 @@ check "with Configurações > Voz > Sim, the call of 45 plays its chime and then
 check "45 is logged" poll 3000 log_has 45
 
 # =============================================================================================
+# A click on the panel, then Alt+F4: the panel closes and the program runs on; Ctrl+R brings
+# its tickets back. Windows closes the active window on Alt+F4: a click makes the panel that.
+
+geometry "$panel"
+# As a person does it: the pointer goes to the panel, and then clicks.
+xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2))
+sleep 0.3
+xdotool click 1
+check "a click on the panel makes it the active window" poll 5000 active_is "$panel"
+xdotool key alt+F4
+check "Alt+F4 closes the clicked panel" poll 5000 gone "$panel"
+check "and the program runs on, the console with the keyboard" poll 5000 active_is "$console"
+xdotool key ctrl+r
+restored() {
+    poll 5000 find_window Quorvel dialog || {
+        why="no question titled 'Quorvel'"
+        return 1
+    }
+    local question=$found
+    poll 2000 active_is "$question"
+    xdotool key Return
+    why="the panel is not mapped again"
+    poll 5000 gone "$question" && poll 5000 find_window Quorvel normal
+}
+check "Ctrl+R asks to restore, and Enter brings the panel back" restored
+
+# =============================================================================================
 # Closing the console ends the program
 
 check "closing the console with its close button ends the program with status 0" close_console_checked
