@@ -108,7 +108,7 @@ std::vector<double> brokerRoundTrips(const quorvel::test::TestBroker &broker, in
     QObject::connect(&receiver, &quorvel::RoomTransport::messageReceived, &receiver,
                      [&](const QString &, const QByteArray &payload) { received << payload; });
     receiver.subscribe(quorvel::roomTopicFilter(room));
-    const auto settings = [&](const QString &user) { return roomSettings(broker.port(), user, broker.password(user), room, 0); };
+    const auto settings = [&](const QString &role) { return roomSettings(broker.port(), broker.user(role), broker.password(role), room, 0); };
     receiver.start(settings(QStringLiteral("painel")), QStringLiteral("bench-") + QUuid::createUuid().toString());
     sender.start(settings(QStringLiteral("guiche2")), QStringLiteral("bench-") + QUuid::createUuid().toString());
     require(waitFor([&] { return sender.isConnected() && receiver.isConnected(); }, waitMs), "the bare clients connect");
@@ -153,7 +153,7 @@ int main(int argc, char *argv[])
 
     // Two consoles side by side: one in the room, one alone, called in turn.
     Console inRoom;
-    writeIni(inRoom.folder.path(), roomSettings(broker.port(), QStringLiteral("guiche1"), broker.password("guiche1"), room, 1));
+    writeIni(inRoom.folder.path(), roomSettings(broker.port(), broker.user("guiche1"), broker.password("guiche1"), room, 1));
     inRoom.open();
     Console alone;
     alone.open();
@@ -186,7 +186,7 @@ int main(int argc, char *argv[])
     SilentTimedSound sound;
     quorvel::RoomPanel panel(work.path());
     quorvel::RoomClient screenClient;
-    const auto screenSettings = roomSettings(broker.port(), QStringLiteral("painel"), broker.password("painel"), room, 0);
+    const auto screenSettings = roomSettings(broker.port(), broker.user("painel"), broker.password("painel"), room, 0);
     quorvel::RoomScreen screen(panel, screenClient, sound, clock, screenSettings);
     screenClient.subscribe(quorvel::roomTopicFilter(room));
     screenClient.start(screenSettings, QStringLiteral("bench-painel-") + QUuid::createUuid().toString());
