@@ -15,12 +15,12 @@ std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const
     return client;
 }
 
-// The outbox, the transport and the publisher, on the room's thread; what the console should
-// know comes back to it as queued calls.
+// The transport and the publisher, on the room's thread, with the console's outbox; what the
+// console should know comes back to it as queued calls.
 class ConsoleRoom::Link : public QObject {
 public:
-    Link(const QString &folder, const RoomTransportFactory &connect, ConsoleRoom *room)
-        : m_outbox(folder + QLatin1Char('/') + roomOutboxFileName)
+    Link(RoomOutbox &outbox, const RoomTransportFactory &connect, ConsoleRoom *room)
+        : m_outbox(outbox)
         , m_connect(connect)
         , m_room(room)
     {
@@ -30,11 +30,6 @@ public:
     {
         m_settings = settings;
         close();
-        openOutbox();
-        if (m_outbox.isHeldElsewhere()) {
-            report(State::HeldElsewhere);
-            return;
-        }
         m_transport = m_connect(settings, QStringLiteral("quorvel-") + m_outbox.consoleId().toString(QUuid::WithoutBraces));
         QObject::connect(m_transport.get(), &RoomTransport::connectionChanged, this, [this](RoomConnection state, RoomFailure failure) {
             if (state == RoomConnection::Connected)
@@ -45,14 +40,15 @@ public:
                 QMetaObject::invokeMethod(this, &Link::takeNewId, Qt::QueuedConnection);
         });
         m_publisher = std::make_unique<RoomPublisher>(*m_transport, m_outbox, settings.name, settings.counter);
-        QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, &Link::tell);
+        QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, [this](const QString &message) { m_room->tell(message); });
         report(m_transport->isConnected() ? State::Connected : State::Disconnected);
     }
 
-    void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+    // An event the console added to the outbox: on disk, then out.
+    void sendAdded(const RoomOutbox::Entry &entry)
     {
         if (m_publisher)
-            m_publisher->publish(type, ticket, client, time);
+            m_publisher->sendAdded(entry);
     }
 
     // The connection ends; the outbox, on disk, keeps what the broker has not acknowledged.
@@ -63,10 +59,10 @@ public:
     }
 
     // Until complete settings come: told after whatever the old connection said.
-    void stop()
+    void stop(State state)
     {
         close();
-        report(State::Misconfigured);
+        report(state);
     }
 
 private:
@@ -80,37 +76,22 @@ private:
         connectTo(m_settings);
     }
 
-    // Once, on the first connection: the file is read only here. While another copy of the
-    // program holds it, each new connection (the settings saved again) tries once more.
-    void openOutbox()
-    {
-        if (m_outboxOpen)
-            return;
-        const QString error = m_outbox.open();
-        m_outboxOpen = !m_outbox.isHeldElsewhere();
-        if (!error.isEmpty())
-            tell(error);
-    }
     void report(State state)
     {
         QMetaObject::invokeMethod(m_room, [room = m_room, state] { room->setState(state); }, Qt::QueuedConnection);
     }
-    void tell(const QString &message)
-    {
-        QMetaObject::invokeMethod(m_room, [room = m_room, message] { emit room->problem(message); }, Qt::QueuedConnection);
-    }
 
-    RoomOutbox m_outbox;
-    bool m_outboxOpen = false;
-    RoomSettings m_settings;
+    RoomOutbox &m_outbox;
     RoomTransportFactory m_connect;
     ConsoleRoom *m_room;
-    // Declared after the outbox and before the publisher that uses both, so it goes between.
+    RoomSettings m_settings;
+    // Declared before the publisher that uses it, so it goes after.
     std::unique_ptr<RoomTransport> m_transport;
     std::unique_ptr<RoomPublisher> m_publisher;
 };
 
-// A command's event on its way from the console's event loop to the room's thread.
+// A command's event, in the outbox already, on its way from the console's event loop to the
+// room's thread.
 class ConsoleRoom::Event : public QEvent {
 public:
     static QEvent::Type kind()
@@ -118,23 +99,18 @@ public:
         static const auto registered = QEvent::Type(QEvent::registerEventType());
         return registered;
     }
-    Event(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+    explicit Event(const RoomOutbox::Entry &entry)
         : QEvent(kind())
-        , type(type)
-        , ticket(ticket)
-        , client(client)
-        , time(time)
+        , entry(entry)
     {
     }
-    const RoomEventType type;
-    const QString ticket;
-    const QString client;
-    const QDateTime time;
+    const RoomOutbox::Entry entry;
 };
 
 ConsoleRoom::ConsoleRoom(const QString &folder, const RoomTransportFactory &connect, QObject *parent)
     : QObject(parent)
-    , m_link(new Link(folder, connect, this))
+    , m_outbox(folder + QLatin1Char('/') + roomOutboxFileName)
+    , m_link(new Link(m_outbox, connect, this))
 {
     m_thread.setObjectName(QStringLiteral("sala"));
     m_link->moveToThread(&m_thread);
@@ -155,29 +131,59 @@ ConsoleRoom::~ConsoleRoom()
 
 void ConsoleRoom::apply(const RoomSettings &settings)
 {
+    m_settings = settings;
+    m_inRoom = openOutbox();
+    if (!m_inRoom) {
+        QMetaObject::invokeMethod(m_link, [link = m_link] { link->stop(State::HeldElsewhere); }, Qt::QueuedConnection);
+        return;
+    }
     setState(State::Disconnected);
     QMetaObject::invokeMethod(m_link, [link = m_link, settings] { link->connectTo(settings); }, Qt::QueuedConnection);
 }
 
 void ConsoleRoom::applyIncomplete()
 {
+    m_inRoom = false;
     setState(State::Misconfigured);
-    QMetaObject::invokeMethod(m_link, [link = m_link] { link->stop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_link, [link = m_link] { link->stop(State::Misconfigured); }, Qt::QueuedConnection);
 }
 
+// Once, before the first connection; while another copy of the program holds the file, each
+// new application of settings (saved again) tries once more. False while it is held.
+bool ConsoleRoom::openOutbox()
+{
+    if (m_outboxOpen)
+        return true;
+    const QString error = m_outbox.open();
+    m_outboxOpen = !m_outbox.isHeldElsewhere();
+    if (!error.isEmpty())
+        tell(error);
+    return m_outboxOpen;
+}
+
+// In the command's own step, beside its log line: a power cut can no longer keep a call in
+// the log and out of the room. Only the line is written here (microseconds); waiting for the
+// disk and the network is the room's thread's, once the command's repaints are done.
 void ConsoleRoom::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
 {
-    QCoreApplication::postEvent(this, new Event(type, ticket, client, time), Qt::LowEventPriority);
+    if (!m_inRoom)
+        return;
+    const RoomOutbox::Entry entry = m_outbox.add(roomEventOf(type, ticket, client, m_settings.counter, time), m_settings.name, false);
+    QCoreApplication::postEvent(this, new Event(entry), Qt::LowEventPriority);
 }
 
 void ConsoleRoom::customEvent(QEvent *event)
 {
     if (event->type() != Event::kind())
         return;
-    const auto *e = static_cast<const Event *>(event);
-    QMetaObject::invokeMethod(m_link, [link = m_link, type = e->type, ticket = e->ticket, client = e->client, time = e->time] {
-        link->publish(type, ticket, client, time);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_link, [link = m_link, entry = static_cast<const Event *>(event)->entry] { link->sendAdded(entry); },
+                              Qt::QueuedConnection);
+}
+
+// Told after whatever the command in progress shows.
+void ConsoleRoom::tell(const QString &message)
+{
+    QMetaObject::invokeMethod(this, [this, message] { emit problem(message); }, Qt::QueuedConnection);
 }
 
 void ConsoleRoom::setState(State state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/roomevent.h"
+#include "core/roomoutbox.h"
 #include "core/roomsettings.h"
 #include "platform/roomclient.h"
 
@@ -22,11 +23,13 @@ std::unique_ptr<RoomTransport> connectToRoom(const RoomSettings &settings, const
 // A counter's console in its room: each call, repeat, cancel and clear goes to the room's
 // broker after the console has done its own steps.
 //
-// Everything of the room runs on a thread of its own, the outbox's disk writes above all:
-// each event is on disk (fsync) before it is published, and an fsync waits for the disk, from
-// a fraction of a millisecond to tens of them on a busy or slow one (4 ms here, measured by
-// bench/bench_room_call). On the console's thread that wait would come between the
-// attendant's Enter and the next key. An event leaves the console's thread only once the
+// A command's event is written to the outbox on the console's thread, in the step that writes
+// the call's log line, so that no power cut keeps a call in the log and out of the room; that
+// is a write of microseconds, not a wait for the disk. Everything else of the room runs on a
+// thread of its own: each event is on disk (fsync) before it is published, and an fsync waits
+// for the disk, from a fraction of a millisecond to tens of them on a busy or slow one (4 ms
+// here, measured by bench/bench_room_call), which on the console's thread would come between
+// the attendant's Enter and the next key. An event goes to the room's thread only once the
 // command's repaints are done (it is posted behind them, at their low priority), so that the
 // room's thread, waking, takes no processor from them either; posted events and the room's
 // queued calls both keep their order.
@@ -48,8 +51,8 @@ public:
     void apply(const RoomSettings &settings);
     // Settings with problems: the console works alone until they are put right.
     void applyIncomplete();
-    // Returns at once: the event goes to the room's thread once the console's event loop has
-    // done what the command left to do.
+    // Returns at once, the event in the outbox: it goes to the room's thread once the console's
+    // event loop has done what the command left to do.
     void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time);
 
     State state() const { return m_state; }
@@ -66,9 +69,15 @@ private:
     class Link;
     class Event;
     void setState(State state);
+    bool openOutbox();
+    void tell(const QString &message);
 
     QThread m_thread;
-    Link *m_link; // lives on m_thread, and only that thread touches it
+    RoomOutbox m_outbox; // the console adds to it, the room's thread sends what it holds
+    Link *m_link;        // lives on m_thread, and only that thread touches it
+    RoomSettings m_settings;
+    bool m_outboxOpen = false;
+    bool m_inRoom = false;
     State m_state = State::Misconfigured;
 };
 

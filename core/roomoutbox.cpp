@@ -117,6 +117,7 @@ RoomOutbox::~RoomOutbox()
 
 QString RoomOutbox::open()
 {
+    const std::lock_guard lock(m_mutex);
     m_heldElsewhere = false;
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
     // Only a running program holds the lock: one killed leaves a file that the next takes over.
@@ -133,7 +134,7 @@ QString RoomOutbox::open()
     if (file.exists() && !file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("A fila de mensagens da sala não pôde ser lida em %1: %2")
                       .arg(QDir::toNativeSeparators(m_path), file.errorString());
-        startNewInstance();
+        newInstance();
         return m_error;
     }
     if (file.isOpen())
@@ -143,12 +144,13 @@ QString RoomOutbox::open()
     if (!m_closedCleanly)
         m_id = QUuid::createUuid();
     if (!rewrite())
-        startNewInstance();
+        newInstance();
     return m_error;
 }
 
 void RoomOutbox::close()
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_lock)
         return;
     // The end record is written with the rest: either the whole file holds or the old one does.
@@ -239,41 +241,113 @@ void RoomOutbox::setAside(int version)
     m_version = formatVersion;
 }
 
-RoomOutbox::Entry RoomOutbox::add(RoomEvent event, const QString &room)
+QUuid RoomOutbox::consoleId() const
 {
+    const std::lock_guard lock(m_mutex);
+    return m_id;
+}
+
+RoomOutbox::Entry RoomOutbox::add(RoomEvent event, const QString &room, bool waitForDisk)
+{
+    const std::lock_guard lock(m_mutex);
     if (m_pending.size() >= std::size_t(maxPending))
-        acknowledge(m_pending.front().seq);
+        forget(m_pending.front().seq);
     const auto stamp = [&] {
         event.consoleId = m_id;
         event.seq = ++m_lastSeq;
         return Entry{event.seq, roomTopic(room, event.counter, RoomTopicKind::Events), encodeRoomEvent(event)};
     };
     m_pending.push_back(stamp());
-    if (!append(entryRecord(eventRecord, m_pending.back()), true) && m_idOnDisk) {
+    if (!append(entryRecord(eventRecord, m_pending.back()), waitForDisk) && m_idOnDisk) {
         // Not on disk: after a restart this seq would be handed out again, so the rest of the
         // run speaks as a new console, whose seqs nobody has seen.
         m_pending.pop_back();
-        startNewInstance();
+        newInstance();
         m_pending.push_back(stamp());
     }
+    m_unsynced = m_unsynced || !waitForDisk;
     return m_pending.back();
 }
 
+bool RoomOutbox::sync()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_unsynced)
+        return true;
+    QFile file(m_path);
+    if (!file.open(QIODevice::Append) || !syncToDisk(file)) {
+        m_error = writeFailure(m_path, file.errorString());
+        m_mustRewrite = true;
+        return false;
+    }
+    m_unsynced = false;
+    return true;
+}
+
 void RoomOutbox::acknowledge(qint64 seq)
+{
+    const std::lock_guard lock(m_mutex);
+    forget(seq);
+}
+
+void RoomOutbox::forget(qint64 seq)
 {
     const auto erased = std::erase_if(m_pending, [&](const Entry &e) { return e.seq == seq; });
     if (erased > 0)
         append(ackRecord + (' ' + QByteArray::number(seq)), false);
 }
 
+std::deque<RoomOutbox::Entry> RoomOutbox::pending() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pending;
+}
+
 void RoomOutbox::keepState(const Entry &state)
 {
+    const std::lock_guard lock(m_mutex);
     m_state = state;
     append(entryRecord(stateRecord, state), false);
 }
 
-// The seq goes on under the new id, so that it still tells each pending event apart.
+std::optional<RoomOutbox::Entry> RoomOutbox::state() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+QString RoomOutbox::lastError() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+int RoomOutbox::droppedLines() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_droppedLines;
+}
+
+bool RoomOutbox::wasClosedCleanly() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_closedCleanly;
+}
+
+bool RoomOutbox::isHeldElsewhere() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_heldElsewhere;
+}
+
 void RoomOutbox::startNewInstance()
+{
+    const std::lock_guard lock(m_mutex);
+    newInstance();
+}
+
+// The seq goes on under the new id, so that it still tells each pending event apart.
+void RoomOutbox::newInstance()
 {
     m_id = QUuid::createUuid();
     m_idOnDisk = false;

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace quorvel {
@@ -30,6 +31,10 @@ inline const QString roomOutboxFileName = QStringLiteral("QUORVEL_SALA.DAT");
 // under a new id, whose seqs nobody has seen; the events it could read are still sent, under
 // the id they were made with. One run at a time owns the file: a second copy of the program
 // started from the same folder is refused it.
+//
+// A console adds each event on its own thread, in the step that writes the call's log line,
+// and its room's thread waits for the disk (sync) and publishes: every member may be called
+// from either thread.
 class RoomOutbox {
 public:
     // Written in the console's record; a file of a newer version is set aside, untouched.
@@ -59,30 +64,36 @@ public:
     void close();
     // Another run of the program (from the same folder) has the file: this one must stay out
     // of the room, or both would hand out the same seqs.
-    bool isHeldElsewhere() const { return m_heldElsewhere; }
+    bool isHeldElsewhere() const;
 
-    QUuid consoleId() const { return m_id; }
+    QUuid consoleId() const;
     // Stamps the event with this console's id and next seq and keeps it until acknowledged.
-    Entry add(RoomEvent event, const QString &room);
+    // Its line is on disk when this returns, or, `waitForDisk` false, handed to the system, to
+    // be made sure of by sync() before the event goes out (a wait of milliseconds).
+    Entry add(RoomEvent event, const QString &room, bool waitForDisk = true);
+    // Waits until every event added is on disk. False when the disk refused.
+    bool sync();
     void acknowledge(qint64 seq);
-    const std::deque<Entry> &pending() const { return m_pending; }
+    std::deque<Entry> pending() const;
 
     // The counter's last state, to publish again after a reconnect or a restart.
     void keepState(const Entry &state);
-    const std::optional<Entry> &state() const { return m_state; }
+    std::optional<Entry> state() const;
 
     // From now on this console speaks under a new id (its seq goes on): another console was
     // found using this one's, as when a folder is copied from one PC to the next.
     void startNewInstance();
 
     // Why the last write failed, in Portuguese; empty once the file takes writes again.
-    QString lastError() const { return m_error; }
+    QString lastError() const;
     // Lines of the file that open() found torn or damaged.
-    int droppedLines() const { return m_droppedLines; }
+    int droppedLines() const;
     // Whether open() found the file as close() left it, so that the id went on.
-    bool wasClosedCleanly() const { return m_closedCleanly; }
+    bool wasClosedCleanly() const;
 
 private:
+    void newInstance();
+    void forget(qint64 seq);
     void read(const QByteArray &contents);
     bool readRecord(const QByteArray &record);
     void setAside(int version);
@@ -91,6 +102,7 @@ private:
     void compactWhenLarge();
     QByteArray contents() const;
 
+    mutable std::mutex m_mutex;
     QString m_path;
     QUuid m_id;
     qint64 m_lastSeq = 0;
@@ -103,6 +115,7 @@ private:
     qint64 m_fileSize = 0;
     int m_droppedLines = 0;
     bool m_closedCleanly = false;
+    bool m_unsynced = false; // lines handed to the system that may not be on disk yet
     bool m_closing = false;
     int m_version = formatVersion;
     bool m_heldElsewhere = false;

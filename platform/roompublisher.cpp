@@ -1,6 +1,13 @@
 #include "roompublisher.h"
 
+#include <algorithm>
+
 namespace quorvel {
+
+RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time)
+{
+    return {{}, 0, type, ticket, counter, roomClientName(client), time};
+}
 
 namespace {
 
@@ -18,7 +25,7 @@ RoomPublisher::RoomPublisher(RoomTransport &transport, RoomOutbox &outbox, const
     , m_toldOutboxError(outbox.lastError()) // open() has said it
 {
     // The calls this counter had before a restart stay on the room's screen.
-    if (const auto &state = m_outbox.state()) {
+    if (const auto state = m_outbox.state()) {
         const auto decoded = decodeCounterState(state->payload, m_counter);
         if (const auto *restored = std::get_if<CounterState>(&decoded))
             m_own.applyState(*restored);
@@ -34,29 +41,41 @@ RoomPublisher::RoomPublisher(RoomTransport &transport, RoomOutbox &outbox, const
 
 void RoomPublisher::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
 {
-    RoomEvent event{{}, 0, type, ticket, m_counter, roomClientName(client), time};
-    const RoomOutbox::Entry entry = m_outbox.add(event, m_room);
-    event.consoleId = m_outbox.consoleId();
-    event.seq = entry.seq;
-    m_own.apply(event, time);
-    const CounterState state{event.consoleId, event.seq, m_counter, m_own.callsOf(m_counter)};
-    m_outbox.keepState({event.seq, roomTopic(m_room, m_counter, RoomTopicKind::State), encodeCounterState(state)});
+    sendAdded(m_outbox.add(roomEventOf(type, ticket, client, m_counter, time), m_room));
+}
+
+void RoomPublisher::sendAdded(const RoomOutbox::Entry &entry)
+{
+    m_outbox.sync();
+    const auto decoded = decodeRoomEvent(entry.payload, m_counter);
+    if (const auto *event = std::get_if<RoomEvent>(&decoded)) {
+        m_own.apply(*event, event->time);
+        const CounterState state{event->consoleId, event->seq, m_counter, m_own.callsOf(m_counter)};
+        m_outbox.keepState({event->seq, roomTopic(m_room, m_counter, RoomTopicKind::State), encodeCounterState(state)});
+    }
     tellOutboxProblem();
-    send(entry, false);
-    send(*m_outbox.state(), true);
+    // A connection that came meanwhile has sent it with what waited.
+    if (entry.seq > m_sentUpTo)
+        send(entry, false);
+    if (const auto state = m_outbox.state())
+        send(*state, true);
 }
 
 // On every connection: what waits in the outbox, oldest first, then the state.
 void RoomPublisher::sendAll()
 {
-    for (const RoomOutbox::Entry &entry : m_outbox.pending())
+    for (const RoomOutbox::Entry &entry : m_outbox.pending()) {
         send(entry, false);
-    if (m_outbox.state())
-        send(*m_outbox.state(), true);
+        m_sentUpTo = std::max(m_sentUpTo, entry.seq);
+    }
+    if (const auto state = m_outbox.state())
+        send(*state, true);
 }
 
 void RoomPublisher::send(const RoomOutbox::Entry &entry, bool retain)
 {
+    if (!retain)
+        m_sentUpTo = std::max(m_sentUpTo, entry.seq);
     m_transport.publish(entry.topic, entry.payload, retain, retain ? stateToken : entry.seq);
 }
 

@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+// A command's event as the room carries it, not yet stamped by an outbox. `client` is the name
+// the panel shows with the call, made acceptable to the room.
+RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time);
+
 // A console's side of the room: each call, repeat, cancel or clear goes into the outbox and
 // out to the broker, with the counter's state (its last calls) retained after it. Nothing
 // here waits for the network: what cannot be sent now is sent, in order, on the next
@@ -20,6 +24,9 @@ public:
 
     // After the console's own steps. `client` is the name the panel shows with the call.
     void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time);
+    // An event the outbox already has (added without waiting for the disk): once it is on
+    // disk, it goes out with the counter's state after it.
+    void sendAdded(const RoomOutbox::Entry &entry);
 
 signals:
     // Something the attendant should hear of once, in Portuguese: the outbox can no longer
@@ -39,6 +46,7 @@ private:
     QString m_room;
     int m_counter;
     RoomBoard m_own; // this counter's calls, for its state
+    qint64 m_sentUpTo = 0; // the newest event handed to the transport
     QString m_toldOutboxError;
     bool m_toldRefusal = false;
 };

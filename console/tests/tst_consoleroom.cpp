@@ -242,6 +242,7 @@ private slots:
     void anOutboxThatCannotBeReadIsToldOnce();
     void aSecondCopyFromTheSameFolderStaysOutOfTheRoom();
     void anIdInUseElsewhereIsLeftForANewOne();
+    void theCallReachesTheOutboxWithItsLogLine();
 };
 
 void ConsoleRoomTest::withoutARoomNothingOfItExists_data()
@@ -573,6 +574,28 @@ void ConsoleRoomTest::anIdInUseElsewhereIsLeftForANewOne()
     QVERIFY(idOf(1) != idOf(0));
     QVERIFY(broker.clientIds()[1].contains(idOf(1).toString(QUuid::WithoutBraces)));
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// The event is in the outbox file when the Enter's handling returns, as the log line is: a
+// power cut after it cannot keep the call in the log and out of the room. The room being stuck
+// changes nothing to that.
+void ConsoleRoomTest::theCallReachesTheOutboxWithItsLogLine()
+{
+    QTemporaryDir folder;
+    writeIni(folder.path(), iniFor(3));
+    quorvel::FakeBroker broker;
+    quorvel::RoomConsole f(broker, folder.path());
+    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    broker.hold();
+    f.call("41"); // no event loop turns between the Enter and what follows
+    QFile outbox(folder.filePath(quorvel::roomOutboxFileName));
+    QVERIFY(outbox.open(QIODevice::ReadOnly));
+    QVERIFY(outbox.readAll().contains("\"senha\":\"41\""));
+    QFile log(f.console->callLog().pathFor(f.clock.now().date()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().endsWith("|41\r\n"));
+    broker.release();
+    QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
 }
 
 QTEST_MAIN(ConsoleRoomTest)
