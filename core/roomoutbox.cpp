@@ -137,10 +137,10 @@ QString RoomOutbox::open()
         newInstance();
         return m_error;
     }
-    if (file.isOpen())
-        read(file.readAll());
-    // Windows cannot replace a file that is still open, as rewrite() does.
+    const QByteArray contents = file.isOpen() ? file.readAll() : QByteArray();
+    // Windows can neither replace (rewrite()) nor rename (setAside()) a file still open.
     file.close();
+    read(contents);
     if (!m_closedCleanly)
         m_id = QUuid::createUuid();
     if (!rewrite())

@@ -355,19 +355,7 @@ click_close_button "$panel"
 check "a click on the panel's close button unmaps it" poll 3000 gone "$panel"
 focus_console
 xdotool key ctrl+r
-restore_question() {
-    poll 3000 find_window Quorvel dialog || {
-        why="no dialog titled 'Quorvel' mapped"
-        return 1
-    }
-    local question=$found
-    shot "$(frame_of "$question")" "$out/e2e-restore.png"
-    poll 1000 active_is "$question"
-    xdotool key Return
-    why="the question stayed open"
-    poll 2000 gone "$question"
-}
-check "Ctrl+R asks to restore (e2e-restore.png), and Enter answers it" restore_question
+check "Ctrl+R asks to restore (e2e-restore.png), and Enter answers it" restore_question 3000 "$out/e2e-restore.png"
 panel_restored() {
     panel_drawn 3000 "$out/e2e-panel-restored.png" || return 1
     local p=$out/e2e-panel-restored.png a b c
@@ -399,7 +387,7 @@ xdotool key alt+F4
 check "Alt+F4 on the clicked panel closes the panel" poll 3000 gone "$panel"
 check "and the program runs on, the console with the keyboard" poll 2000 active_is "$console"
 xdotool key ctrl+r
-check "Ctrl+R asks to restore, and Enter answers it" restore_question
+check "Ctrl+R asks to restore, and Enter answers it" restore_question 3000
 check "the panel is back" panel_drawn 3000 "$out/e2e-panel-after-alt-f4.png"
 
 # =============================================================================================

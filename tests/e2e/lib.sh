@@ -325,6 +325,21 @@ focus_console() {
     poll 2000 active_is "$console"
 }
 
+# restore_question <milliseconds> [picture]: Ctrl+R's question, titled "Quorvel", comes within
+# that time with the keyboard (pictured, when asked) and Enter answers it.
+restore_question() {
+    poll "$1" find_window Quorvel dialog || {
+        why="no dialog titled 'Quorvel' mapped"
+        return 1
+    }
+    local question=$found
+    [[ -z ${2:-} ]] || shot "$(frame_of "$question")" "$2"
+    poll 2000 active_is "$question"
+    xdotool key Return
+    why="the question stayed open"
+    poll 2000 gone "$question"
+}
+
 # Closes the console with its close button; the program must end with status 0 within 2 s.
 close_console_checked() {
     local start status

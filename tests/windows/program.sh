@@ -196,18 +196,8 @@ xdotool key alt+F4
 check "Alt+F4 closes the clicked panel" poll 5000 gone "$panel"
 check "and the program runs on, the console with the keyboard" poll 5000 active_is "$console"
 xdotool key ctrl+r
-restored() {
-    poll 5000 find_window Quorvel dialog || {
-        why="no question titled 'Quorvel'"
-        return 1
-    }
-    local question=$found
-    poll 2000 active_is "$question"
-    xdotool key Return
-    why="the panel is not mapped again"
-    poll 5000 gone "$question" && poll 5000 find_window Quorvel normal
-}
-check "Ctrl+R asks to restore, and Enter brings the panel back" restored
+check "Ctrl+R asks to restore, and Enter answers it" restore_question 5000
+check "the panel is back" poll 5000 find_window Quorvel normal
 
 # =============================================================================================
 # Closing the console ends the program
