@@ -1,5 +1,6 @@
 #include "console/program.h"
 #include "platform/appinfo.h"
+#include "platform/keyboard.h"
 #include "platform/topmost.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorvel::applicationTitle);
+    quorvel::mendKeyboard();
     if (QApplication::arguments().contains(quorvel::roomPanelArgument)) {
         quorvel::RoomPanelProgram roomPanel;
         roomPanel.show();

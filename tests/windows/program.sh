@@ -164,6 +164,30 @@ typed_name() {
 }
 check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" typed_name
 
+# Accents made with the dead keys, one name after another: under Wine the letter that completes
+# an accent is a key of no name going down and the letter going up, which Qt alone took for a
+# key still held ("José" after "Mônica" came out "Josô").
+accented() {
+    local keys=$1 expected=$2 box
+    focus_console
+    xdotool key F11
+    poll 5000 find_window Quorvel dialog || {
+        why="no input box"
+        return 1
+    }
+    box=$found
+    poll 2000 active_is "$box"
+    xdotool key --delay 60 $keys
+    xdotool key ctrl+a ctrl+c
+    poll 2000 eval '[[ $(clipboard) == "$expected" ]]'
+    why="the input box holds \"$(clipboard)\""
+    xdotool key Escape
+    poll 3000 gone "$box" && [[ $(clipboard) == "$expected" ]]
+}
+check "br layout, dead keys: \"Mônica\" arrives as typed" accented "shift+m dead_circumflex o n i c a" "Mônica"
+check "and \"José\" after it" accented "shift+j o s dead_acute e" "José"
+check "and \"José Antônio\"" accented "shift+j o s dead_acute e space shift+a n t dead_circumflex o n i o" "José Antônio"
+
 # =============================================================================================
 # The voice: Configurações > Voz > Sim walked with the keyboard as on Windows (Alt, then the
 # arrows: the fourth item of the third menu, then the first), then a call says "Senha quarenta
