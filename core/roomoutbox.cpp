@@ -154,9 +154,7 @@ void RoomOutbox::close()
     if (!m_lock)
         return;
     // The end record is written with the rest: either the whole file holds or the old one does.
-    m_closing = true;
-    rewrite();
-    m_closing = false;
+    rewrite(Ending::Closed);
     m_lock.reset();
 }
 
@@ -376,10 +374,10 @@ bool RoomOutbox::append(const QByteArray &record, bool durable)
     return true;
 }
 
-bool RoomOutbox::rewrite()
+bool RoomOutbox::rewrite(Ending ending)
 {
     QSaveFile file(m_path);
-    const QByteArray bytes = contents();
+    const QByteArray bytes = contents(ending);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !syncToDisk(file) || !file.commit()) {
         m_error = writeFailure(m_path, file.errorString());
         m_mustRewrite = true;
@@ -398,7 +396,7 @@ void RoomOutbox::compactWhenLarge()
         rewrite();
 }
 
-QByteArray RoomOutbox::contents() const
+QByteArray RoomOutbox::contents(Ending ending) const
 {
     const QByteArray lastSeq = QByteArray::number(m_lastSeq);
     QByteArray bytes = line(consoleRecord + (' ' + m_id.toString(QUuid::WithoutBraces).toLatin1() + ' ' + lastSeq + ' '
@@ -407,7 +405,7 @@ QByteArray RoomOutbox::contents() const
         bytes += line(entryRecord(stateRecord, *m_state));
     for (const Entry &entry : m_pending)
         bytes += line(entryRecord(eventRecord, entry));
-    if (m_closing)
+    if (ending == Ending::Closed)
         bytes += line(closedRecord + (' ' + lastSeq));
     return bytes;
 }

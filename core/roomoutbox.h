@@ -97,10 +97,13 @@ private:
     void read(const QByteArray &contents);
     bool readRecord(const QByteArray &record);
     void setAside(int version);
+    // Whether a rewrite ends the file as a clean close does.
+    enum class Ending { Open, Closed };
+
     bool append(const QByteArray &record, bool durable);
-    bool rewrite();
+    bool rewrite(Ending ending = Ending::Open);
     void compactWhenLarge();
-    QByteArray contents() const;
+    QByteArray contents(Ending ending = Ending::Open) const;
 
     mutable std::mutex m_mutex;
     QString m_path;
@@ -116,7 +119,6 @@ private:
     int m_droppedLines = 0;
     bool m_closedCleanly = false;
     bool m_unsynced = false; // lines handed to the system that may not be on disk yet
-    bool m_closing = false;
     int m_version = formatVersion;
     bool m_heldElsewhere = false;
     std::unique_ptr<QLockFile> m_lock;

@@ -7,6 +7,7 @@
 #include "panel/proportionallayout.h"
 #include "platform/appinfo.h"
 #include "platform/style.h"
+#include "platform/topmost.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -188,14 +189,9 @@ void frmSenhas::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-// Told to the window system in place: re-creating the native window would unmap it.
 void frmSenhas::acceptKeyboard(bool accept)
 {
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
-    overrideWindowFlags(flags);
-    if (QWindow *native = windowHandle())
-        native->setFlags(flags);
+    setWindowFlagInPlace(this, Qt::WindowDoesNotAcceptFocus, !accept);
 }
 
 void frmSenhas::closeEvent(QCloseEvent *event)

@@ -64,10 +64,8 @@ void RoomPublisher::sendAdded(const RoomOutbox::Entry &entry)
 // On every connection: what waits in the outbox, oldest first, then the state.
 void RoomPublisher::sendAll()
 {
-    for (const RoomOutbox::Entry &entry : m_outbox.pending()) {
+    for (const RoomOutbox::Entry &entry : m_outbox.pending())
         send(entry, false);
-        m_sentUpTo = std::max(m_sentUpTo, entry.seq);
-    }
     if (const auto state = m_outbox.state())
         send(*state, true);
 }

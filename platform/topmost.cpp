@@ -7,15 +7,19 @@
 
 namespace quorvel {
 
-void setTopmost(QWidget *window, bool on)
+void setWindowFlagInPlace(QWidget *window, Qt::WindowType flag, bool on)
 {
     Qt::WindowFlags flags = window->windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    // setWindowFlags() would re-create the native window (a flicker and a lost focus), so the
-    // widget's record is updated alone and the native window is told directly.
+    flags.setFlag(flag, on);
+    // The widget's record is updated alone and the native window is told directly.
     window->overrideWindowFlags(flags);
     if (QWindow *native = window->windowHandle())
         native->setFlags(flags);
+}
+
+void setTopmost(QWidget *window, bool on)
+{
+    setWindowFlagInPlace(window, Qt::WindowStaysOnTopHint, on);
 }
 
 void standOver(QWidget *box, const QWidget *owner)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace quorvel {
 
-// Keeps a top-level window above all others, or lets others cover it again. On a shown
-// window the change goes to the window system in place: the window is not hidden, moved or
-// unfocused.
+// Sets or clears one of a top-level window's flags. On a shown window the change goes to the
+// window system in place: setWindowFlags() would re-create the native window, which unmaps
+// it and loses the keyboard.
+void setWindowFlagInPlace(QWidget *window, Qt::WindowType flag, bool on);
+
+// Keeps a top-level window above all others, or lets others cover it again, in place.
 void setTopmost(QWidget *window, bool on);
 
 // A box that must be seen stands over the window that opened it, and above it while that
