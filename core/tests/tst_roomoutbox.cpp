@@ -37,6 +37,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A whole run of a console: the outbox opened, these calls added, those seqs acknowledged, and
+// closed. Its console id, or none when the file could not be opened.
+QUuid closedRun(const QString &path, const QStringList &tickets, const QList<qint64> &acknowledged = {})
+{
+    quorvel::RoomOutbox outbox(path);
+    if (!outbox.open().isEmpty())
+        return {};
+    for (const QString &ticket : tickets)
+        outbox.add(callOf(ticket), room);
+    for (qint64 seq : acknowledged)
+        outbox.acknowledge(seq);
+    return outbox.consoleId();
+}
+
 } // namespace
 
 // A console's outbox across restarts, acknowledgements in any order, and kills in the
@@ -282,18 +296,9 @@ void RoomOutboxTest::failedWriteMidRunStartsANewInstance()
 // A run with no calls between two runs with calls: the seq goes on from the file's own count.
 void RoomOutboxTest::quietRunKeepsTheSeq()
 {
-    QUuid id;
-    {
-        quorvel::RoomOutbox outbox(m_path);
-        QCOMPARE(outbox.open(), QString());
-        id = outbox.consoleId();
-        for (const char *ticket : {"40", "41", "42"})
-            outbox.acknowledge(outbox.add(callOf(ticket), room).seq);
-    }
-    {
-        quorvel::RoomOutbox quiet(m_path);
-        QCOMPARE(quiet.open(), QString());
-    }
+    const QUuid id = closedRun(m_path, {"40", "41", "42"}, {1, 2, 3});
+    QVERIFY(!id.isNull());
+    QCOMPARE(closedRun(m_path, {}), id);
     quorvel::RoomOutbox outbox(m_path);
     QCOMPARE(outbox.open(), QString());
     QVERIFY(outbox.wasClosedCleanly());
@@ -328,22 +333,9 @@ void RoomOutboxTest::damagedFileNeverReusesASeq()
     QFETCH(QByteArray, damage);
     QFETCH(int, cutAt);
     QFETCH(bool, sameId);
-    QUuid first;
-    {
-        quorvel::RoomOutbox outbox(m_path);
-        QCOMPARE(outbox.open(), QString());
-        first = outbox.consoleId();
-        for (const char *ticket : {"40", "41", "42"})
-            outbox.acknowledge(outbox.add(callOf(ticket), room).seq);
-    }
-    {
-        quorvel::RoomOutbox outbox(m_path);
-        QCOMPARE(outbox.open(), QString());
-        QCOMPARE(outbox.consoleId(), first);
-        for (const char *ticket : {"43", "44", "45"})
-            outbox.add(callOf(ticket), room);
-        outbox.acknowledge(4);
-    }
+    const QUuid first = closedRun(m_path, {"40", "41", "42"}, {1, 2, 3});
+    QVERIFY(!first.isNull());
+    QCOMPARE(closedRun(m_path, {"43", "44", "45"}, {4}), first);
     const QByteArray closed = readFile(m_path);
     const auto lineOf = [&](char type) {
         for (const QByteArray &line : closed.split('\n')) {
@@ -390,14 +382,8 @@ void RoomOutboxTest::damagedFileNeverReusesASeq()
 // used again, since the seqs it gave after the cut are unknown.
 void RoomOutboxTest::cutFileStartsANewId()
 {
-    QUuid first;
-    {
-        quorvel::RoomOutbox outbox(m_path);
-        QCOMPARE(outbox.open(), QString());
-        first = outbox.consoleId();
-        for (const char *ticket : {"40", "41", "42", "43"})
-            outbox.add(callOf(ticket), room);
-    }
+    const QUuid first = closedRun(m_path, {"40", "41", "42", "43"});
+    QVERIFY(!first.isNull());
     const QByteArray closed = readFile(m_path);
     for (qsizetype cut = 0; cut < closed.size(); ++cut) {
         QVERIFY(writeFile(m_path, closed.left(cut)));

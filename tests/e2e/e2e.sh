@@ -280,11 +280,15 @@ check "Ctrl+N drops _NET_WM_STATE_ABOVE from the console, same window, still map
 # tree gives their order (Configurações is the third title; under it Som, Visualização,
 # Sobreposição and Voz, each with two items).
 # menu_pick <item of Configurações> <item of its submenu> [picture]: both counted from 0.
-menu_pick() {
-    local item=$1 choice=$2 record=${3:-} titles items pop sub
+# The x of each title of the console's menu bar, from a picture of it, into $titles.
+menu_titles() {
     shot "$console" "$run/console.png"
     geometry "$console"
     mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
+}
+menu_pick() {
+    local item=$1 choice=$2 record=${3:-} items pop sub
+    menu_titles
     why="menu titles at x = ${titles[*]}"
     ((${#titles[@]} == 3)) || return 1
     xdotool mousemove --window "$console" "${titles[2]}" $((menubar / 2)) click 1
@@ -371,10 +375,6 @@ check "the panel is mapped again with 44 and, before it, 43 and 42 (amber digits
 # A click on the panel makes it the active window: what is typed then goes to the console's
 # number field, and Alt+F4 closes the panel, never the program; Ctrl+R brings its tickets back.
 
-click_panel() {
-    geometry "$panel"
-    xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2)) click 1
-}
 click_panel
 check "a click on the panel makes it the active window" poll 2000 active_is "$panel"
 xdotool type 46
@@ -394,14 +394,11 @@ check "the panel is back" panel_drawn 3000 "$out/e2e-panel-after-alt-f4.png"
 # Full screen on the only screen, under the console kept on top: Esc leaves it only when it is
 # the panel's, not when it closes the console's menu, not with the pointer on the console.
 
-full_screen() { xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 windowed() { ! full_screen; }
 focus_console
 xdotool key ctrl+t
 check "Ctrl+T puts the panel full screen on the only screen" poll 3000 full_screen
-shot "$console" "$run/console.png"
-geometry "$console"
-mapfile -t titles < <(ink_runs "$run/console.png" "$gw" "$menubar" 0 0 x 6)
+menu_titles
 xdotool mousemove --window "$console" "${titles[0]}" $((menubar / 2)) click 1
 check "a click on Painel opens its menu over the full-screen panel" poll 2000 popup_count_is 1
 xdotool key Escape

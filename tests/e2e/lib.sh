@@ -325,6 +325,18 @@ focus_console() {
     poll 2000 active_is "$console"
 }
 
+# Whether the panel $panel is full screen for the window manager.
+full_screen() { xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+
+# A click in the middle of the panel $panel, as a person makes it: the pointer there, then a
+# moment later the click (Windows decides at the click whether it activates the window).
+click_panel() {
+    geometry "$panel"
+    xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2))
+    sleep 0.3
+    xdotool click 1
+}
+
 # restore_question <milliseconds> [picture]: Ctrl+R's question, titled "Quorvel", comes within
 # that time with the keyboard (pictured, when asked) and Enter answers it.
 restore_question() {

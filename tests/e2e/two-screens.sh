@@ -61,7 +61,6 @@ windowed=$(place_of "$panel")
 xdotool key ctrl+t
 on_second() { [[ $(place_of "$panel") == "1920,0 1920x1080" ]] || { why=$(place_of "$panel"); false; }; }
 check "Tela Cheia: the panel fills the second monitor exactly (1920,0 1920x1080)" poll 5000 on_second
-full_screen() { xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 check "the panel is full screen for the window manager" full_screen
 check "the console keeps the keyboard" poll 3000 active_is "$console"
 sleep 0.3

@@ -146,29 +146,11 @@ check "a right click on the number field says \"Recurso não permitido!\" in a b
 # =============================================================================================
 # The client's name typed on the Brazilian layout: Ç arrives as Ç.
 
-focus_console
-xdotool key F11
+# typed_name <expected> <xdotool command...>: the client's name typed into its input box with
+# that command arrives as expected.
 typed_name() {
-    poll 5000 find_window Quorvel dialog || {
-        why="no input box"
-        return 1
-    }
-    local box=$found
-    poll 2000 active_is "$box"
-    xdotool type --delay 50 "GONÇALVES"
-    xdotool key ctrl+a ctrl+c
-    poll 2000 eval '[[ $(clipboard) == GONÇALVES ]]'
-    why="the input box holds \"$(clipboard)\""
-    xdotool key Escape
-    poll 3000 gone "$box" && [[ $(clipboard) == GONÇALVES ]]
-}
-check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" typed_name
-
-# Accents made with the dead keys, one name after another: under Wine the letter that completes
-# an accent is a key of no name going down and the letter going up, which Qt alone took for a
-# key still held ("José" after "Mônica" came out "Josô").
-accented() {
-    local keys=$1 expected=$2 box
+    local expected=$1 box
+    shift
     focus_console
     xdotool key F11
     poll 5000 find_window Quorvel dialog || {
@@ -177,16 +159,21 @@ accented() {
     }
     box=$found
     poll 2000 active_is "$box"
-    xdotool key --delay 60 $keys
+    xdotool "$@"
     xdotool key ctrl+a ctrl+c
     poll 2000 eval '[[ $(clipboard) == "$expected" ]]'
     why="the input box holds \"$(clipboard)\""
     xdotool key Escape
     poll 3000 gone "$box" && [[ $(clipboard) == "$expected" ]]
 }
-check "br layout, dead keys: \"Mônica\" arrives as typed" accented "shift+m dead_circumflex o n i c a" "Mônica"
-check "and \"José\" after it" accented "shift+j o s dead_acute e" "José"
-check "and \"José Antônio\"" accented "shift+j o s dead_acute e space shift+a n t dead_circumflex o n i o" "José Antônio"
+check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" typed_name "GONÇALVES" type --delay 50 "GONÇALVES"
+
+# Accents made with the dead keys, one name after another: under Wine the letter that completes
+# an accent is a key of no name going down and the letter going up, which Qt alone took for a
+# key still held ("José" after "Mônica" came out "Josô").
+check "br layout, dead keys: \"Mônica\" arrives as typed" typed_name "Mônica" key --delay 60 shift+m dead_circumflex o n i c a
+check "and \"José\" after it" typed_name "José" key --delay 60 shift+j o s dead_acute e
+check "and \"José Antônio\"" typed_name "José Antônio" key --delay 60 shift+j o s dead_acute e space shift+a n t dead_circumflex o n i o
 
 # =============================================================================================
 # The voice: Configurações > Voz > Sim walked with the keyboard as on Windows (Alt, then the
@@ -210,11 +197,7 @@ check "45 is logged" poll 3000 log_has 45
 # A click on the panel, then Alt+F4: the panel closes and the program runs on; Ctrl+R brings
 # its tickets back. Windows closes the active window on Alt+F4: a click makes the panel that.
 
-geometry "$panel"
-# As a person does it: the pointer goes to the panel, and then clicks.
-xdotool mousemove $((gx + gw / 2)) $((gy + gh / 2))
-sleep 0.3
-xdotool click 1
+click_panel
 check "a click on the panel makes it the active window" poll 5000 active_is "$panel"
 xdotool key alt+F4
 check "Alt+F4 closes the clicked panel" poll 5000 gone "$panel"
