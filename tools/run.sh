@@ -39,11 +39,12 @@ if [[ -z ${DISPLAY:-} ]]; then
     openbox_pid=$!
     # A window shown while the window manager is still taking over the screen may never be
     # managed: the program starts once openbox has announced itself on the root window.
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        wm_ready && break
         sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    wm_ready ||
         echo "Aviso: o gerenciador de janelas (openbox) não respondeu em 5 s; o Quorvel abre mesmo assim." >&2
     echo "Sem tela: o Quorvel abre na tela virtual $DISPLAY (veja com: DISPLAY=$DISPLAY import -window root tela.png)"
 fi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/roomevent.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -132,13 +134,13 @@ public:
     // The broker's user for a counter ("guiche3") or the screen ("painel") of a room.
     static QString user(const QString &role, const QString &room)
     {
-        return room.toLower() + QLatin1Char('-') + role;
+        return quorvel::canonicalRoomName(room) + QLatin1Char('-') + role;
     }
     QString user(const QString &role) const { return user(role, m_room); }
 
     QString password(const QString &role, const QString &room) const
     {
-        QFile file(m_folder + QStringLiteral("/senhas-%1.txt").arg(room.toLower()));
+        QFile file(m_folder + QStringLiteral("/senhas-%1.txt").arg(quorvel::canonicalRoomName(room)));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QByteArray &line : file.readAll().split('\n')) {
