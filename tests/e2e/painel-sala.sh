@@ -69,14 +69,14 @@ alone() {
 }
 check "counter 3 calls 42 alone: chime and \"Senha quarenta e dois, guichê três\", recorded to its end" alone 3 42
 start3=$alone_start length3=$alone_length
-check "counter 17 calls 43 alone: chime and \"Senha quarenta e três, guichê dezessete\", recorded to its end" alone 17 43
+check "counter 17 calls 1743 alone: chime and \"Senha mil setecentos e quarenta e três, guichê dezessete\", recorded to its end" alone 17 1743
 start17=$alone_start length17=$alone_length
 apart() {
     local d=$((length17 - length3))
     why="$(as_seconds "$length3") s and $(as_seconds "$length17") s"
-    (((d < 0 ? -d : d) > record_rate / 4))
+    (((d < 0 ? -d : d) > record_rate / 2))
 }
-check "the two announcements differ in length by more than 0.25 s, so that each can be told by its own" apart
+check "the two announcements differ in length by more than 0.5 s, so that each can be told by its own" apart
 # Both counters empty their calls, so that the same tickets are calls again.
 for counter in 3 17; do
     room_event "$counter" limpeza ""
@@ -89,7 +89,7 @@ sleep 1
 
 room_event 3 chamada 42
 event3=("$event_topic" "$event_payload")
-room_event 17 chamada 43
+room_event 17 chamada 1743
 begin=$(recorded)
 t0=$(now_ms)
 room_publish &
@@ -139,14 +139,14 @@ whole() {
     why="$(as_seconds "$length") s (alone: $(as_seconds "${!expected}") s); like counter 3's: $like3, like counter 17's: $like17"
     note=$why
     local d=$((length - ${!expected}))
-    (((d < 0 ? -d : d) <= record_rate / 10)) && holds "${!mine} > 0.9 && ${!mine} > ${!theirs}"
+    (((d < 0 ? -d : d) <= record_rate / 10)) && holds "${!mine} > 0.8 && ${!mine} > ${!theirs} + 0.3"
 }
 if [[ -n ${second_end:-} ]]; then
     whose "$first_start"
     if holds "$like3 > $like17"; then first=3 second=17; else first=17 second=3; fi
-    check "the first announcement is counter $first's, whole: as long as alone (±0.1 s), speech alike" \
+    check "the first announcement is counter $first's, whole: as long as alone (±0.1 s), its speech like it (correlation above 0.8, and 0.3 above the other's)" \
         whole "$first_start" "$first_end" "$first"
-    check "the second announcement is counter $second's, whole: as long as alone (±0.1 s), speech alike" \
+    check "the second announcement is counter $second's, whole: as long as alone (±0.1 s), its speech like it (correlation above 0.8, and 0.3 above the other's)" \
         whole "$second_start" "$second_end" "$second"
 fi
 
