@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "faketransport.h"
 
 #include "console/commandbutton.h"
 #include "console/frmmain.h"
@@ -23,8 +24,6 @@ using quorvel::Answer;
 using quorvel::RoomEventType;
 
 namespace quorvel {
-
-class FakeTransport;
 
 // The room's broker as the console's room thread meets it, driven by the test from its own
 // thread: reachable or not, and what it was given, acknowledged at once.
@@ -67,7 +66,6 @@ public:
     }
 
 private:
-    friend class FakeTransport;
     bool publish(const Publication &publication);
 
     mutable QMutex m_mutex;
@@ -80,49 +78,23 @@ private:
     QSemaphore m_release;
 };
 
-class FakeTransport final : public RoomTransport {
-public:
-    explicit FakeTransport(FakeBroker &broker)
-        : m_broker(broker)
-    {
-    }
-    ~FakeTransport() override
-    {
-        QMutexLocker lock(&m_broker.m_mutex);
-        if (m_broker.m_current == this)
-            m_broker.m_current = nullptr;
-    }
-    bool isConnected() const override { return m_connected; }
-    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override
-    {
-        if (!m_connected || !m_broker.publish({topic, payload, retain}))
-            return false;
-        QMetaObject::invokeMethod(this, [this, token] { emit acknowledged(token); }, Qt::QueuedConnection);
-        return true;
-    }
-    // On the room's thread.
-    void setConnected(bool connected, RoomFailure why = RoomFailure::Unreachable)
-    {
-        m_connected = connected;
-        emit connectionChanged(connected ? RoomConnection::Connected : RoomConnection::WaitingToRetry,
-                               connected ? RoomFailure::None : why);
-    }
-
-private:
-    FakeBroker &m_broker;
-    bool m_connected = false;
-};
-
 std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings, const QString &clientId)
 {
-    auto transport = std::make_unique<FakeTransport>(*this);
+    auto transport = std::make_unique<FakeTransport>();
+    transport->broker = [this](const FakeTransport::Sent &sent) { return publish({sent.topic, sent.payload, sent.retain}); };
+    QObject::connect(transport.get(), &QObject::destroyed, [this, gone = transport.get()] {
+        QMutexLocker lock(&m_mutex);
+        if (m_current == gone)
+            m_current = nullptr;
+    });
     QMutexLocker lock(&m_mutex);
     m_connections << settings;
     m_clientIds << clientId;
     m_current = transport.get();
     // After the console has connected to its signals, as a real connection comes.
     const bool reachable = m_reachable;
-    QMetaObject::invokeMethod(transport.get(), [t = transport.get(), reachable] { t->setConnected(reachable); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(transport.get(), [t = transport.get(), reachable] { t->setConnected(reachable, RoomFailure::Unreachable); },
+                              Qt::QueuedConnection);
     return transport;
 }
 

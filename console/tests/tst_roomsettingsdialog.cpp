@@ -1,3 +1,5 @@
+#include "faketransport.h"
+
 #include "console/roomsettingsdialog.h"
 
 #include <QCheckBox>
@@ -14,30 +16,20 @@ using quorvel::RoomConnection;
 using quorvel::RoomFailure;
 using quorvel::RoomSettingsDialog;
 
-namespace quorvel {
-
-// Answers the connection test as the test says, once the event loop turns.
-class AnsweringTransport final : public RoomTransport {
-public:
-    AnsweringTransport(RoomConnection state, RoomFailure failure)
-    {
-        QMetaObject::invokeMethod(this, [this, state, failure] {
-            emit connectionChanged(RoomConnection::Connecting, RoomFailure::None);
-            emit connectionChanged(state, failure);
-        }, Qt::QueuedConnection);
-    }
-    bool isConnected() const override { return false; }
-    bool publish(const QString &, const QByteArray &, bool, qint64) override { return false; }
-};
-
-} // namespace quorvel
-
 namespace {
 
 const QString password = QStringLiteral("Segredo-Da-Sala-42");
 
 const QByteArray ini = "; o PC do guichê 3\r\n[Outra]\r\nChave=valor\r\n[Sala]\r\nServidor=sala.local\r\nPorta=1883\r\nUsuario=guiche3\r\nSenha="
                      + password.toUtf8() + "\r\nNome=Sala-1\r\nGuiche=3\r\nTLS=0\r\nVoz=0\r\n";
+
+// Answers the connection test as the test says, once the event loop turns.
+std::unique_ptr<quorvel::FakeTransport> answering(RoomConnection state, RoomFailure failure)
+{
+    auto transport = std::make_unique<quorvel::FakeTransport>();
+    transport->answer(state, failure);
+    return transport;
+}
 
 QString readAll(const QString &path)
 {
@@ -242,7 +234,7 @@ void RoomSettingsDialogTest::connectionTest()
     QPointer<quorvel::RoomTransport> transport;
     QPointer<RoomSettingsDialog> dialog = open([&](const quorvel::RoomSettings &settings, const QString &) {
         m_tested << settings;
-        auto made = std::make_unique<quorvel::AnsweringTransport>(answer, failure);
+        auto made = answering(answer, failure);
         transport = made.get();
         return made;
     });
@@ -276,8 +268,7 @@ void RoomSettingsDialogTest::tlsRefusedOnAPortOfPlainMqtt()
     QVERIFY(ca.open(QIODevice::WriteOnly));
     QPointer<RoomSettingsDialog> dialog = open([&](const quorvel::RoomSettings &settings, const QString &) {
         m_tested << settings;
-        return std::make_unique<quorvel::AnsweringTransport>(RoomConnection::WaitingToRetry,
-                                                             settings.tls ? RoomFailure::TlsRefused : plainAnswer);
+        return answering(RoomConnection::WaitingToRetry, settings.tls ? RoomFailure::TlsRefused : plainAnswer);
     });
     dialog->tls->setChecked(true);
     dialog->port->setText(QStringLiteral("1883"));
@@ -296,7 +287,7 @@ void RoomSettingsDialogTest::tlsRefusedOnAPortOfPlainMqtt()
 void RoomSettingsDialogTest::passwordNeverShown()
 {
     QPointer<RoomSettingsDialog> dialog = open([](const quorvel::RoomSettings &, const QString &) {
-        return std::make_unique<quorvel::AnsweringTransport>(RoomConnection::WaitingToRetry, RoomFailure::NotAuthorized);
+        return answering(RoomConnection::WaitingToRetry, RoomFailure::NotAuthorized);
     });
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));

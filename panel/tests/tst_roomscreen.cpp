@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "faketransport.h"
 
 #include "core/chimes.h"
 #include "panel/roompanel.h"
@@ -11,22 +12,6 @@
 using quorvel::RoomEventType;
 
 namespace quorvel {
-
-// The broker as the screen sees it, driven by the test.
-class FakeTransport final : public RoomTransport {
-public:
-    bool isConnected() const override { return m_connected; }
-    bool publish(const QString &, const QByteArray &, bool, qint64) override { return false; }
-    void setConnected(bool connected, RoomFailure failure = RoomFailure::None)
-    {
-        m_connected = connected;
-        emit connectionChanged(connected ? RoomConnection::Connected : RoomConnection::WaitingToRetry, failure);
-    }
-    void deliver(const QString &topic, const QByteArray &payload) { emit messageReceived(topic, payload); }
-
-private:
-    bool m_connected = false;
-};
 
 // Remembers what was played; a sound ends when the test says so.
 class TimedRecordingSound final : public TimedSoundOutput {

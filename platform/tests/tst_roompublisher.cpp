@@ -1,3 +1,5 @@
+#include "faketransport.h"
+
 #include "platform/roompublisher.h"
 
 #include <QSignalSpy>
@@ -9,53 +11,24 @@ namespace {
 const QString room = QStringLiteral("Sala-1");
 const QDateTime time0(QDate(2026, 12, 12), QTime(14, 3, 9), Qt::OffsetFromUTC, -3 * 3600);
 
-// The broker as the publisher sees it, driven by the test.
-class FakeTransport final : public quorvel::RoomTransport {
-public:
-    struct Sent {
-        QString topic;
-        QByteArray payload;
-        bool retain;
-        qint64 token;
-    };
-
-    bool isConnected() const override { return m_connected; }
-    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override
-    {
-        if (m_connected)
-            sent.append({topic, payload, retain, token});
-        return m_connected;
-    }
-    void setConnected(bool connected)
-    {
-        m_connected = connected;
-        emit connectionChanged(connected ? quorvel::RoomConnection::Connected : quorvel::RoomConnection::WaitingToRetry,
-                               connected ? quorvel::RoomFailure::None : quorvel::RoomFailure::ConnectionLost);
-    }
-    // What went out, as "E<seq>:<ticket>" for events and "S:<tickets>" for states.
-    QStringList summary() const
-    {
-        QStringList out;
-        for (const Sent &s : sent) {
-            if (s.retain) {
-                const auto state = std::get<quorvel::CounterState>(quorvel::decodeCounterState(s.payload, 3));
-                QStringList tickets;
-                for (const auto &call : state.calls)
-                    tickets << call.ticket;
-                out << "S:" + tickets.join(u',');
-            } else {
-                const auto event = std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(s.payload, 3));
-                out << QStringLiteral("E%1:%2").arg(event.seq).arg(event.ticket);
-            }
+// What went out, as "E<seq>:<ticket>" for events and "S:<tickets>" for states.
+QStringList summary(const quorvel::FakeTransport &transport)
+{
+    QStringList out;
+    for (const quorvel::FakeTransport::Sent &s : transport.sent) {
+        if (s.retain) {
+            const auto state = std::get<quorvel::CounterState>(quorvel::decodeCounterState(s.payload, 3));
+            QStringList tickets;
+            for (const auto &call : state.calls)
+                tickets << call.ticket;
+            out << "S:" + tickets.join(u',');
+        } else {
+            const auto event = std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(s.payload, 3));
+            out << QStringLiteral("E%1:%2").arg(event.seq).arg(event.ticket);
         }
-        return out;
     }
-
-    QList<Sent> sent;
-
-private:
-    bool m_connected = false;
-};
+    return out;
+}
 
 } // namespace
 
@@ -78,7 +51,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<quorvel::RoomOutbox> m_outbox;
-    FakeTransport m_transport;
+    quorvel::FakeTransport m_transport;
 };
 
 void RoomPublisherTest::init()
@@ -103,7 +76,7 @@ void RoomPublisherTest::connectedEachEventGoesOutWithTheState()
     publish(publisher, quorvel::RoomEventType::Call, "41");
     publish(publisher, quorvel::RoomEventType::Call, "42");
     publish(publisher, quorvel::RoomEventType::Cancel, "42");
-    QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "S:41", "E2:42", "S:42,41", "E3:42", "S:41"}));
+    QCOMPARE(summary(m_transport), (QStringList{"E1:41", "S:41", "E2:42", "S:42,41", "E3:42", "S:41"}));
     QCOMPARE(m_transport.sent[0].topic, QStringLiteral("quorvel/sala-1/guiche/3/eventos"));
     QCOMPARE(m_transport.sent[1].topic, QStringLiteral("quorvel/sala-1/guiche/3/estado"));
     QCOMPARE(m_transport.sent[0].token, 1);
@@ -120,7 +93,7 @@ void RoomPublisherTest::disconnectedEventsGoOutInOrderOnConnect()
     publish(publisher, quorvel::RoomEventType::Repeat, "41");
     QVERIFY(m_transport.sent.isEmpty());
     m_transport.setConnected(true);
-    QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "E2:42", "E3:41", "S:41,42"}));
+    QCOMPARE(summary(m_transport), (QStringList{"E1:41", "E2:42", "E3:41", "S:41,42"}));
 }
 
 void RoomPublisherTest::whatWasNotAcknowledgedIsSentAgain()
@@ -134,7 +107,7 @@ void RoomPublisherTest::whatWasNotAcknowledgedIsSentAgain()
     m_transport.setConnected(false);
     m_transport.sent.clear();
     m_transport.setConnected(true);
-    QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "E3:43", "S:43,42,41"}));
+    QCOMPARE(summary(m_transport), (QStringList{"E1:41", "E3:43", "S:43,42,41"}));
 }
 
 void RoomPublisherTest::refusedEventsLeaveTheOutboxAndAreToldOnce()
@@ -163,9 +136,9 @@ void RoomPublisherTest::restartSendsWhatWaitedAndKeepsTheCountersCalls()
     QCOMPARE(reopened.open(), QString());
     m_transport.setConnected(true);
     quorvel::RoomPublisher after(m_transport, reopened, room, 3);
-    QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "E2:42", "S:42,41"}));
+    QCOMPARE(summary(m_transport), (QStringList{"E1:41", "E2:42", "S:42,41"}));
     publish(after, quorvel::RoomEventType::Call, "43");
-    QCOMPARE(m_transport.summary().mid(3), (QStringList{"E3:43", "S:43,42,41"}));
+    QCOMPARE(summary(m_transport).mid(3), (QStringList{"E3:43", "S:43,42,41"}));
 }
 
 void RoomPublisherTest::clientNameIsMadeAcceptable()
@@ -188,7 +161,7 @@ void RoomPublisherTest::anOutboxThatCannotBeWrittenIsTold()
     publish(publisher, quorvel::RoomEventType::Call, "42");
     QCOMPARE(told.size(), 0); // open() already said it, to whoever opened the outbox
     m_transport.setConnected(true);
-    QCOMPARE(m_transport.summary(), (QStringList{"E1:41", "E2:42", "S:42,41"}));
+    QCOMPARE(summary(m_transport), (QStringList{"E1:41", "E2:42", "S:42,41"}));
 }
 
 QTEST_GUILESS_MAIN(RoomPublisherTest)
