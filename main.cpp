@@ -1,6 +1,7 @@
 #include "console/program.h"
 #include "platform/appinfo.h"
 #include "platform/keyboard.h"
+#include "platform/qttranslations.h"
 #include "platform/topmost.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorvel::applicationTitle);
     quorvel::mendKeyboard();
+    quorvel::translateQt();
     if (QApplication::arguments().contains(quorvel::roomPanelArgument)) {
         quorvel::RoomPanelProgram roomPanel;
         roomPanel.show();

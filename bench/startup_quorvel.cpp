@@ -4,6 +4,7 @@
 
 #include "console/program.h"
 #include "platform/appinfo.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quorvel::bench::phase("QApplication");
     QApplication::setApplicationName(quorvel::applicationTitle);
+    quorvel::translateQt();
     quorvel::Program program;
     quorvel::bench::phase("console built (chimes and panel loaded, panel hidden)");
     quorvel::bench::QuitOnFirstPaint quit(&program.console());

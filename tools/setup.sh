@@ -12,11 +12,12 @@
 set -euo pipefail
 
 declare -A groups=(
-    # The build, Qt, the voice (espeak-ng with its pt-BR data), the room's MQTT client
-    # (libmosquitto) and the fonts "Arial" resolves to.
+    # The build, Qt with its own texts in Portuguese (the standard buttons, a field's edit
+    # menu), the voice (espeak-ng with its pt-BR data), the room's MQTT client (libmosquitto)
+    # and the fonts "Arial" resolves to.
     [program]="
         cmake ninja-build g++ pkg-config
-        qt6-base-dev qt6-multimedia-dev
+        qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
         libespeak-ng1 espeak-ng-data libespeak-ng-dev
         libmosquitto-dev
         fonts-liberation
@@ -37,14 +38,15 @@ declare -A groups=(
     # The MinGW-w64 cross compilers (posix threads), Wine to run what they make, the tools to
     # fetch and build Debian's sources of Qt, espeak-ng, OpenSSL and mosquitto, the host Qt
     # tools the cross Qt runs at build time, NSIS and zip for the packages, icoutils for the
-    # executable's icon; GStreamer's base plugins for Wine's audio conversion; unzip and xclip
+    # executable's icon; Qt's texts in Portuguese, which the packages carry as they are (the
+    # same on Windows); GStreamer's base plugins for Wine's audio conversion; unzip and xclip
     # for the tests, which unpack the portable zip and read what the program copies to the
     # clipboard.
     [windows]="
         mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
         wine wine64
         cmake ninja-build make perl pkg-config dpkg-dev xz-utils autoconf automake libtool
-        qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-shader-baker
+        qt6-base-dev qt6-base-dev-tools qt6-shadertools-dev qt6-shader-baker qt6-translations-l10n
         nsis zip icoutils
         gstreamer1.0-plugins-base fonts-liberation
         unzip xclip
