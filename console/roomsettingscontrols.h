@@ -1,7 +1,6 @@
 #pragma once
 
 #include "console/roomsettingsdialog.h"
-#include "platform/twips.h"
 
 #include <QColor>
 #include <array>
@@ -9,12 +8,10 @@
 
 namespace quorvel::roomsettings {
 
-// Configurações → Sala... as it is drawn: one row per setting, its caption, its field and
-// the place where its problem is told; the connection test; OK and Cancelar. The tab order
-// is the order of the rows.
-
-inline constexpr int clientWidth = 10800;
-inline constexpr int clientHeight = 7200;
+// Configurações → Sala... as it is laid out: one row per setting, its caption, its field and
+// the place where its problem is told; the connection test; OK and Cancelar. Rows and columns
+// rather than coordinates, so that the dialog takes the room its texts need at any font size.
+// The tab order is the order of the table.
 
 // The member a row creates; its type says the kind of control.
 using Member = std::variant<QLabel *RoomSettingsDialog::*, QLineEdit *RoomSettingsDialog::*, QCheckBox *RoomSettingsDialog::*,
@@ -31,6 +28,19 @@ enum class Role {
     DefaultButton, // Enter
 };
 
+// Where a control sits in its row.
+enum class Place {
+    Caption, // on the left
+    Field,   // in the middle, after any other of its row; a button there keeps its own width
+    Problem, // on the right, wrapping its text
+    Closing, // the dialog's own buttons, in a row of their own at the bottom right
+};
+
+// Widths in average characters of the dialog's font, so that they follow its size: a server's
+// name fits its field, and a problem wraps into a few lines.
+inline constexpr int fieldCharacters = 26;
+inline constexpr int problemCharacters = 44;
+
 namespace colour {
 // What is wrong with a field, beside it.
 inline const QColor problem{192, 0, 0};
@@ -39,41 +49,42 @@ inline const QColor problem{192, 0, 0};
 struct ControlDef {
     Member member;
     const char *name;
-    TwipRect rect;
+    int row;
+    Place place;
     const char *text;
     Role role;
 };
 
 inline const std::array<ControlDef, 28> controlTable{{
-    // member                                name               left   top  width height  text                       role
-    {&RoomSettingsDialog::serverLabel,     "lblServidor",     {  240,  285, 1560,  300}, "Servidor:",               Role::Caption},
-    {&RoomSettingsDialog::server,          "txtServidor",     { 1860,  240, 3300,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::serverProblem,   "errServidor",     { 5280,  210, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::portLabel,       "lblPorta",        {  240,  945, 1560,  300}, "Porta:",                  Role::Caption},
-    {&RoomSettingsDialog::port,            "txtPorta",        { 1860,  900, 3300,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::portProblem,     "errPorta",        { 5280,  870, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::userLabel,       "lblUsuario",      {  240, 1605, 1560,  300}, "Usuário:",                Role::Caption},
-    {&RoomSettingsDialog::user,            "txtUsuario",      { 1860, 1560, 3300,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::userProblem,     "errUsuario",      { 5280, 1530, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::passwordLabel,   "lblSenha",        {  240, 2265, 1560,  300}, "Senha:",                  Role::Caption},
-    {&RoomSettingsDialog::password,        "txtSenha",        { 1860, 2220, 3300,  345}, "",                        Role::Secret},
-    {&RoomSettingsDialog::passwordProblem, "errSenha",        { 5280, 2190, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::nameLabel,       "lblNome",         {  240, 2925, 1560,  300}, "Nome da sala:",           Role::Caption},
-    {&RoomSettingsDialog::name,            "txtNome",         { 1860, 2880, 3300,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::nameProblem,     "errNome",         { 5280, 2850, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::counterLabel,    "lblGuiche",       {  240, 3585, 1560,  300}, "Guichê:",                 Role::Caption},
-    {&RoomSettingsDialog::counter,         "txtGuiche",       { 1860, 3540, 3300,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::counterProblem,  "errGuiche",       { 5280, 3510, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::tls,             "chkTLS",          { 1860, 4200, 3300,  345}, "Conexão segura (TLS)",    Role::Check},
-    {&RoomSettingsDialog::tlsProblem,      "errTLS",          { 5280, 4170, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::caLabel,         "lblCA",           {  240, 4905, 1560,  300}, "CA:",                     Role::Caption},
-    {&RoomSettingsDialog::caFile,          "txtCA",           { 1860, 4860, 2400,  345}, "",                        Role::Field},
-    {&RoomSettingsDialog::browse,          "cmdProcurar",     { 4320, 4845,  840,  375}, "Procurar...",             Role::Button},
-    {&RoomSettingsDialog::caProblem,       "errCA",           { 5280, 4830, 5280,  630}, "",                        Role::Problem},
-    {&RoomSettingsDialog::test,            "cmdTestar",       { 1860, 5580, 1800,  405}, "&Testar conexão",         Role::Button},
-    {&RoomSettingsDialog::status,          "lblResultado",    { 3780, 5490, 6780,  960}, "",                        Role::Status},
-    {&RoomSettingsDialog::ok,              "cmdOK",           { 7380, 6600, 1500,  405}, "OK",                      Role::DefaultButton},
-    {&RoomSettingsDialog::cancel,          "cmdCancelar",     { 9060, 6600, 1500,  405}, "Cancelar",                Role::Button},
+    // member                                name            row  place            text                      role
+    {&RoomSettingsDialog::serverLabel,     "lblServidor",   0, Place::Caption, "Servidor:",              Role::Caption},
+    {&RoomSettingsDialog::server,          "txtServidor",   0, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::serverProblem,   "errServidor",   0, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::portLabel,       "lblPorta",      1, Place::Caption, "Porta:",                 Role::Caption},
+    {&RoomSettingsDialog::port,            "txtPorta",      1, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::portProblem,     "errPorta",      1, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::userLabel,       "lblUsuario",    2, Place::Caption, "Usuário:",               Role::Caption},
+    {&RoomSettingsDialog::user,            "txtUsuario",    2, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::userProblem,     "errUsuario",    2, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::passwordLabel,   "lblSenha",      3, Place::Caption, "Senha:",                 Role::Caption},
+    {&RoomSettingsDialog::password,        "txtSenha",      3, Place::Field,   "",                       Role::Secret},
+    {&RoomSettingsDialog::passwordProblem, "errSenha",      3, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::nameLabel,       "lblNome",       4, Place::Caption, "Nome da sala:",          Role::Caption},
+    {&RoomSettingsDialog::name,            "txtNome",       4, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::nameProblem,     "errNome",       4, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::counterLabel,    "lblGuiche",     5, Place::Caption, "Guichê:",                Role::Caption},
+    {&RoomSettingsDialog::counter,         "txtGuiche",     5, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::counterProblem,  "errGuiche",     5, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::tls,             "chkTLS",        6, Place::Field,   "Conexão segura (TLS)",   Role::Check},
+    {&RoomSettingsDialog::tlsProblem,      "errTLS",        6, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::caLabel,         "lblCA",         7, Place::Caption, "CA:",                    Role::Caption},
+    {&RoomSettingsDialog::caFile,          "txtCA",         7, Place::Field,   "",                       Role::Field},
+    {&RoomSettingsDialog::browse,          "cmdProcurar",   7, Place::Field,   "Procurar...",            Role::Button},
+    {&RoomSettingsDialog::caProblem,       "errCA",         7, Place::Problem, "",                       Role::Problem},
+    {&RoomSettingsDialog::test,            "cmdTestar",     8, Place::Field,   "&Testar conexão",        Role::Button},
+    {&RoomSettingsDialog::status,          "lblResultado",  8, Place::Problem, "",                       Role::Status},
+    {&RoomSettingsDialog::ok,              "cmdOK",         9, Place::Closing, "OK",                     Role::DefaultButton},
+    {&RoomSettingsDialog::cancel,          "cmdCancelar",   9, Place::Closing, "Cancelar",               Role::Button},
 }};
 
 } // namespace quorvel::roomsettings

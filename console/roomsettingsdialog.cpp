@@ -6,17 +6,24 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <map>
+
 namespace quorvel {
 
 namespace {
+
+enum Column { captionColumn, fieldColumn, problemColumn, columns };
 
 // Longer than the client's own answer timeout (15 s): a server that lets the connection hang
 // without a word still gets an answer here.
@@ -60,7 +67,6 @@ RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportF
     setAttribute(Qt::WA_DeleteOnClose);
     // Over the console, which is usually kept on top of everything.
     standOver(this, parent);
-    setFixedSize(toPixels(roomsettings::clientWidth), toPixels(roomsettings::clientHeight));
     createControls();
     m_testTimeout.setSingleShot(true);
     m_testTimeout.setInterval(testTimeoutMilliseconds);
@@ -77,7 +83,21 @@ RoomSettingsDialog::~RoomSettingsDialog() = default;
 
 void RoomSettingsDialog::createControls()
 {
+    using roomsettings::Place;
     using roomsettings::Role;
+    auto *grid = new QGridLayout(this);
+    grid->setColumnStretch(problemColumn, 1);
+    // A row's middle, and the closing buttons, are boxes of their own in the grid.
+    std::map<int, QHBoxLayout *> boxes;
+    const auto boxAt = [&](int row, int column, int columns) {
+        QHBoxLayout *&box = boxes[row];
+        if (!box) {
+            box = new QHBoxLayout;
+            grid->addLayout(box, row, column, 1, columns);
+        }
+        return box;
+    };
+    const int character = fontMetrics().averageCharWidth();
     QWidget *previous = nullptr;
     for (const roomsettings::ControlDef &def : roomsettings::controlTable) {
         const QString text = QString::fromUtf8(def.text);
@@ -88,6 +108,7 @@ void RoomSettingsDialog::createControls()
                 if constexpr (std::is_same_v<Control, QLineEdit>) {
                     if (def.role == Role::Secret)
                         created->setEchoMode(QLineEdit::Password);
+                    created->setMinimumWidth(roomsettings::fieldCharacters * character);
                 } else {
                     created->setText(text);
                 }
@@ -96,7 +117,6 @@ void RoomSettingsDialog::createControls()
             },
             def.member);
         control->setObjectName(QString::fromLatin1(def.name));
-        control->setGeometry(def.rect.toPixels());
         if (auto *label = qobject_cast<QLabel *>(control)) {
             // Problems may quote what was typed: shown as typed, never read as markup.
             label->setTextFormat(Qt::PlainText);
@@ -109,6 +129,28 @@ void RoomSettingsDialog::createControls()
             button->setAutoDefault(false);
             button->setDefault(def.role == Role::DefaultButton);
         }
+        switch (def.place) {
+        case Place::Caption:
+            grid->addWidget(control, def.row, captionColumn);
+            break;
+        case Place::Field: {
+            // A field takes the width its row leaves; a button keeps its own.
+            const bool button = qobject_cast<QPushButton *>(control);
+            boxAt(def.row, fieldColumn, 1)->addWidget(control, button ? 0 : 1, button ? Qt::AlignLeft : Qt::Alignment());
+            break;
+        }
+        case Place::Problem:
+            control->setMinimumWidth(roomsettings::problemCharacters * character);
+            grid->addWidget(control, def.row, problemColumn);
+            break;
+        case Place::Closing: {
+            QHBoxLayout *closing = boxAt(def.row, captionColumn, columns);
+            if (closing->isEmpty())
+                closing->addStretch();
+            closing->addWidget(control);
+            break;
+        }
+        }
         if (control->focusPolicy() != Qt::NoFocus) {
             if (previous)
                 setTabOrder(previous, control);
@@ -116,6 +158,16 @@ void RoomSettingsDialog::createControls()
         }
     }
     server->setFocus();
+}
+
+// A window's layout keeps it no smaller than its controls' least sizes, not as tall as its
+// wrapped texts need at its width: a problem or an answer told once it is shown would be cut.
+bool RoomSettingsDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest && heightForWidth(width()) > height())
+        resize(width(), heightForWidth(width()));
+    return handled;
 }
 
 void RoomSettingsDialog::fill(const RoomSettingsRead &read)

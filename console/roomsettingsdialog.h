@@ -61,6 +61,9 @@ signals:
     // Written to the file; the dialog then closes.
     void saved(const quorvel::RoomSettings &settings);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void createControls();
     void fill(const RoomSettingsRead &read);
