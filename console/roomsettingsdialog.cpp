@@ -89,11 +89,11 @@ void RoomSettingsDialog::createControls()
     grid->setColumnStretch(problemColumn, 1);
     // A row's middle, and the closing buttons, are boxes of their own in the grid.
     std::map<int, QHBoxLayout *> boxes;
-    const auto boxAt = [&](int row, int column, int columns) {
+    const auto boxAt = [&](int row, int column, int span) {
         QHBoxLayout *&box = boxes[row];
         if (!box) {
             box = new QHBoxLayout;
-            grid->addLayout(box, row, column, 1, columns);
+            grid->addLayout(box, row, column, 1, span);
         }
         return box;
     };
