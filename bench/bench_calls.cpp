@@ -91,14 +91,15 @@ struct Bench {
     Timing call(Repaint how = Repaint::WholePanel)
     {
         const QString ticket = nextTicket();
-        console->txtSenha->setText(ticket);
+        auto *field = console->findChild<TicketField *>(QStringLiteral("txtSenha"));
+        field->setText(ticket);
         settle();
         const int paintsBefore = currentSlotPaints;
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(console->txtSenha, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
         const qint64 keyNs = timer.nsecsElapsed();
-        frmSenhas *panel = console->frmSenhas_.get();
+        frmSenhas *panel = console->panel();
         switch (how) {
         case Repaint::WholePanel: panel->repaint(); break;
         case Repaint::Pending: QCoreApplication::sendPostedEvents(panel, QEvent::UpdateRequest); break;
@@ -146,9 +147,9 @@ struct Bench {
     // Closes the panel as its close box does; the next call creates it again.
     void closePanel()
     {
-        console->frmSenhas_->close();
+        console->panel()->close();
         settle();
-        if (console->frmSenhas_.exists()) {
+        if (console->panel()) {
             std::fprintf(stderr, "the closed panel is still there\n");
             std::exit(1);
         }
@@ -191,7 +192,7 @@ int main(int argc, char *argv[])
         b.call(Bench::Repaint::Pending);
     // The check grabs the panel into a picture of its own; done once here, its memory is
     // in the warm-up's figure rather than in a later one.
-    requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
+    requireTextDrawn(b.console->panel(), b.console->panel()->txtSenha, amber,
                             "the panel after the warm-up");
     settle();
     const long afterWarmUp = residentKb();
@@ -230,7 +231,7 @@ int main(int argc, char *argv[])
     }
     settle();
     const long afterCycles = residentKb();
-    requireTextDrawn(b.console->frmSenhas_.get(), b.console->frmSenhas_->txtSenha, amber,
+    requireTextDrawn(b.console->panel(), b.console->panel()->txtSenha, amber,
                             "the panel at the end");
 
     if (b.dialogs.messages != 0) {

@@ -40,12 +40,6 @@ const std::array<QSize, 3> sizes{QSize(1920, 1080), QSize(3840, 2160), loadSize}
 const std::array<const char *, 10> texts{"", "MARIA APARECIDA SOUZA", "", "", "Anteriores",
                                          "1231", "1232", "1233", "SENHA", "1234"};
 
-struct NoConsole final : quorvel::PanelCloseListener {
-    void saveBackups(const std::array<QString, 4> &) override {}
-    void setRestoreEnabled(bool) override {}
-    void setCancelEnabled(bool) override {}
-};
-
 const QColor navy = quorvel::style::navy;
 const QColor amber = quorvel::style::amber;
 
@@ -173,8 +167,7 @@ int main(int argc, char *argv[])
     using namespace quorvel::bench;
     QApplication app(argc, argv);
     QTemporaryDir folder; // no LOGO.JPG: the panel as most counters have it
-    NoConsole console;
-    auto *panel = new frmSenhas(folder.path(), console);
+    auto *panel = new frmSenhas(folder.path());
     const std::array<QLabel *, 10> shown{panel->txtSenha4, panel->lblCliente, panel->imgLogo, panel->Image1,
                                          panel->Label2, panel->txtSenha3, panel->txtSenha2, panel->txtSenha1,
                                          panel->Label1, panel->txtSenha};

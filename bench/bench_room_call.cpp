@@ -63,12 +63,13 @@ struct Console {
     // event) is handled afterwards.
     qint64 enter(const QString &ticket)
     {
-        window->txtSenha->setText(ticket);
+        auto *field = window->findChild<TicketField *>(QStringLiteral("txtSenha"));
+        field->setText(ticket);
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(window->txtSenha, Qt::Key_Return);
-        QCoreApplication::sendPostedEvents(window->frmSenhas_.get(), QEvent::UpdateRequest);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(window->panel(), QEvent::UpdateRequest);
         return timer.nsecsElapsed();
     }
 };
@@ -157,7 +158,7 @@ int main(int argc, char *argv[])
     inRoom.open();
     Console alone;
     alone.open();
-    require(waitFor([&] { return inRoom.window->roomSettings->text().contains("(conectada)"); }, waitMs), "the console connects");
+    require(waitFor([&] { return inRoom.window->findChild<QAction *>(QStringLiteral("roomSettings"))->text().contains("(conectada)"); }, waitMs), "the console connects");
 
     // The attendant's part first, with the room's screen elsewhere as it is in an office: the
     // Enter's handling by a console in a room and by one alone, each call given time for its

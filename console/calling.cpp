@@ -9,69 +9,46 @@
 #include "platform/soundoutput.h"
 
 #include <QAction>
-#include <QLabel>
 
 namespace quorvel {
 
 void frmMain::cmdChamar_Click(int /*Index*/)
 {
-    const QString ticket = txtSenha->text();
-    // The ticket on show is not called again: that is what "Repetir" is for.
-    const bool calls = !ticket.isEmpty() && ticket != frmSenhas_->txtSenha->text();
-    if (calls) {
-        showPanel();
-        callTicket();
-    }
+    const CallOutcome outcome = m_board.call(txtSenha->text());
+    showCall(outcome);
     finalStep();
-    if (calls)
-        tellRoom(RoomEventType::Call, ticket, frmSenhas_->lblCliente->text());
+    tellRoom(outcome);
 }
 
 void frmMain::cmdProximo_Click()
 {
-    const QString next = nextTicket(frmSenhas_->txtSenha->text());
-    const bool calls = !next.isEmpty() && !txtSenha->text().isEmpty();
-    if (calls) {
-        showPanel();
-        txtSenha->setText(next);
-        callTicket();
-    }
+    const CallOutcome outcome = m_board.next(txtSenha->text());
+    showCall(outcome);
     finalStep();
-    if (calls)
-        tellRoom(RoomEventType::Call, next, frmSenhas_->lblCliente->text());
+    tellRoom(outcome);
 }
 
 void frmMain::cmdRepetir_Click(int /*Index*/)
 {
-    const QString current = frmSenhas_->txtSenha->text();
-    if (!current.isEmpty())
-        m_services.sound.play(chime::repeat(Som1->isChecked()), spoken(current));
+    const CallOutcome outcome = m_board.repeat();
+    if (outcome.happened())
+        m_services.sound.play(chime::repeat(Som1->isChecked()), spoken(outcome.ticket));
     finalStep();
-    if (!current.isEmpty())
-        tellRoom(RoomEventType::Repeat, current, frmSenhas_->lblCliente->text());
+    tellRoom(outcome);
 }
 
-void frmMain::showPanel()
+// A call the board has taken: the panel shows it (every caption before the log and the
+// chime), then it is logged and announced.
+void frmMain::showCall(const CallOutcome &outcome)
 {
-    frmSenhas_->show();
-}
-
-// The call proper: the history moves down one place, dropping what the undo slot held, the
-// number field's ticket becomes the current call, and it is logged and announced.
-void frmMain::callTicket()
-{
-    const frmSenhas::History history = frmSenhas_->history();
-    for (std::size_t slot = history.size() - 1; slot > 0; --slot)
-        history[slot]->setText(history[slot - 1]->text());
-    history[0]->setText(txtSenha->text());
-
-    // A staged client name goes with exactly one call.
-    frmSenhas_->lblCliente->setText(panelClientName(lblcliente->text()));
-    lblcliente->clear();
-
-    cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
-    m_log.append(txtSenha->text());
-    m_services.sound.play(chime::call(Som1->isChecked()), spoken(txtSenha->text()));
+    if (!outcome.happened())
+        return;
+    if (outcome.field)
+        txtSenha->setText(*outcome.field);
+    openPanel().show();
+    draw();
+    m_log.append(outcome.ticket);
+    m_services.sound.play(chime::call(Som1->isChecked()), spoken(outcome.ticket));
 }
 
 QString frmMain::spoken(const QString &ticket) const

@@ -27,11 +27,13 @@ struct ControlDef {
     float fontSize;      // "Arial" bold at this size; 0 for the window's default font
     const char *picture; // shown above the caption of a button
     bool white;          // an opaque white background; otherwise the window shows through
-    bool visible;        // hidden labels are storage, never drawn
+    bool visible;        // hidden labels hold what the board keeps for later, never seen
     int tabIndex;
 };
 
-inline const std::array<ControlDef, 11> controlTable{{
+// A friend of the console's, to point at its controls.
+struct Controls {
+    static inline const std::array<ControlDef, 11> table{{
     // member                  name             left   top   width height  text        font    picture               white  visible tab
     {&frmMain::cmdProximo,    "cmdProximo",    {9720,  180, 1095,  855}, "&Próximo", 9.75f, ":/pictures/proximo", false, true,  3},
     {&frmMain::cmdRepetir,    "cmdRepetir",    {8520,  180, 1095,  855}, "&Repetir", 9.75f, ":/pictures/repetir", false, true,  2},
@@ -44,7 +46,8 @@ inline const std::array<ControlDef, 11> controlTable{{
     {&frmMain::txtsenha_bkp,  "txtsenha_bkp",  {1680,    0,  375,  255}, "",         0,     nullptr,              true,  false, 6},
     {&frmMain::Label2,        "Label2",        {   0,    0,  255,  255}, "",         0,     nullptr,              true,  true,  4},
     {&frmMain::Label1,        "Label1",        {1440,  240, 2175,  735}, "SENHA",    30.0f, nullptr,              false, true,  5},
-}};
+    }};
+};
 
 // The two shapes of the console. The window size is the outer size, frame, title bar and
 // menu bar included; the places are in the client area.

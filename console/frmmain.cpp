@@ -82,20 +82,28 @@ QLabel *createLabel(const console::ControlDef &def, QWidget *parent)
     return label;
 }
 
-// The menu bar as the window definition lists it, one row per item.
-struct MenuDef {
-    int level;
-    const char *name;
-    QMenu *frmMain::*menu;     // items that open a submenu
-    QAction *frmMain::*action; // items that run a command
-    const char *caption;
-    const char *shortcut;
-    bool enabled;
-    bool checkable;
-    void (frmMain::*handler)();
+} // namespace
+
+namespace console {
+
+// The menu bar as the window definition lists it, one row per item; a friend of the
+// console's, to point at its items and handlers.
+struct Menus {
+    struct Def {
+        int level;
+        const char *name;
+        QMenu *frmMain::*menu;     // items that open a submenu
+        QAction *frmMain::*action; // items that run a command
+        const char *caption;
+        const char *shortcut;
+        bool enabled;
+        bool checkable;
+        void (frmMain::*handler)();
+    };
+    static const Def tree[];
 };
 
-const MenuDef menuTree[] = {
+const Menus::Def Menus::tree[] = {
     // level name             submenu                   command               caption                            shortcut   enabled checkable handler
     {1, "Painel1",      &frmMain::Painel1,       nullptr,             "Painel",                          nullptr,   true,  false, nullptr},
     {2, "Abrir1",       nullptr,                 &frmMain::Abrir1,    "Abrir",                           "Ctrl+A",  true,  false, &frmMain::Abrir1_Click},
@@ -123,11 +131,10 @@ const MenuDef menuTree[] = {
     {2, "roomSettings", nullptr,                 &frmMain::roomSettings, "Sala...",                      nullptr,   true,  false, &frmMain::roomSettings_Click},
 };
 
-} // namespace
+} // namespace console
 
 frmMain::frmMain(const ConsoleServices &services)
-    : frmSenhas_([this] { return createPanel(); })
-    , m_services(services)
+    : m_services(services)
     , m_log(services.folder, services.clock, services.dialogs, this)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -144,20 +151,56 @@ frmMain::frmMain(const ConsoleServices &services)
 
 frmMain::~frmMain()
 {
-    frmSenhas_.unload();
+    closePanel();
 }
 
-frmSenhas *frmMain::createPanel()
+// The panel window, made hidden and drawn when there is none.
+frmSenhas &frmMain::openPanel()
 {
-    auto *panel = new frmSenhas(m_services.folder, *this);
+    if (m_panel)
+        return *m_panel;
+    m_panel = new frmSenhas(m_services.folder);
     // A panel that leaves the full screen, or closes, is no longer on it.
-    connect(&panel->fullScreen(), &FullScreen::left, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
-    connect(panel, &frmSenhas::unloaded, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
-    // Closed while it had the keyboard (a click, then Alt+F4): the keyboard comes back here.
-    connect(panel, &frmSenhas::unloaded, this, &frmMain::finalStep);
+    connect(&m_panel->fullScreen(), &FullScreen::left, TelaCheia1, [this] { TelaCheia1->setChecked(false); });
+    connect(m_panel, &frmSenhas::unloaded, this, &frmMain::panelClosed);
     // What is typed on a panel that a click made active is meant for the console.
-    panel->installEventFilter(this);
-    return panel;
+    m_panel->installEventFilter(this);
+    m_panel->draw(m_board);
+    return *m_panel;
+}
+
+// Closes the panel window, running its closing, and destroys it now.
+void frmMain::closePanel()
+{
+    if (frmSenhas *panel = m_panel) {
+        panel->close();
+        delete panel;
+    }
+}
+
+// Whoever closed it, what the panel showed is kept for "Restaurar", and the next one starts
+// empty.
+void frmMain::panelClosed()
+{
+    m_board.closePanel();
+    m_panel = nullptr;
+    draw();
+    TelaCheia1->setChecked(false);
+    // Closed while it had the keyboard (a click, then Alt+F4): the keyboard comes back here.
+    finalStep();
+}
+
+// The board as the console shows it; the panel draws its own part.
+void frmMain::draw()
+{
+    lblcliente->setText(m_board.stagedClient());
+    const std::array<QLabel *, CallBoard::visibleSlots> backups{txtsenha_bkp, txtsenha1_bkp, txtsenha2_bkp, txtsenha3_bkp};
+    for (std::size_t i = 0; i < backups.size(); ++i)
+        backups[i]->setText(m_board.backups()[i]);
+    cancSenha->setEnabled(m_board.canCancel());
+    Restaurar->setEnabled(m_board.canRestore());
+    if (m_panel)
+        m_panel->draw(m_board);
 }
 
 void frmMain::createControls()
@@ -165,7 +208,7 @@ void frmMain::createControls()
     auto *backdrop = new Backdrop(this);
     setCentralWidget(backdrop);
     std::vector<std::pair<int, QWidget *>> tabOrder;
-    for (const console::ControlDef &def : console::controlTable) {
+    for (const console::ControlDef &def : console::Controls::table) {
         QWidget *control = std::visit(
             [&](auto member) -> QWidget * {
                 using Control = std::remove_reference_t<decltype(*(this->*member))>;
@@ -209,7 +252,7 @@ void frmMain::createControls()
 void frmMain::createMenus()
 {
     QMenu *parents[4] = {};
-    for (const MenuDef &def : menuTree) {
+    for (const console::Menus::Def &def : console::Menus::tree) {
         const QString caption = QString::fromUtf8(def.caption);
         if (def.menu) {
             QMenu *menu = def.level == 1 ? menuBar()->addMenu(caption) : parents[def.level - 1]->addMenu(caption);
@@ -246,8 +289,8 @@ void frmMain::Form_Load()
     setColour(Label1, QPalette::WindowText, style::navy);
     setColour(txtSenha, QPalette::Base, style::navy);
     setColour(txtSenha, QPalette::Text, style::amber);
-    // The first reference to the panel creates and loads it, hidden.
-    cancSenha->setEnabled(!frmSenhas_->txtSenha4->text().isEmpty());
+    openPanel();
+    draw();
     startRoom();
 }
 
@@ -260,7 +303,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::Form_Unload()
 {
     // The panel's closing runs now, while the console can still take its backups.
-    frmSenhas_.unload();
+    closePanel();
     m_log.close();
 }
 
@@ -347,21 +390,6 @@ void frmMain::setOuterSize(int widthTwips, int heightTwips)
 {
     const QSize client(toPixels(widthTwips - console::designFrameWidth), toPixels(heightTwips - console::designFrameHeight));
     setFixedSize(client + QSize(0, menuBar()->sizeHint().height()));
-}
-
-void frmMain::saveBackups(const std::array<QString, frmSenhas::visibleSlots> &visibleSlots)
-{
-    for (std::size_t i = 0; i < visibleSlots.size(); ++i)
-        backups()[i]->setText(visibleSlots[i]);
-}
-void frmMain::setRestoreEnabled(bool enabled)
-{
-    Restaurar->setEnabled(enabled);
-}
-
-void frmMain::setCancelEnabled(bool enabled)
-{
-    cancSenha->setEnabled(enabled);
 }
 
 } // namespace quorvel

@@ -2,11 +2,11 @@
 
 #include "console/calllog.h"
 #include "console/consoleroom.h"
+#include "core/callboard.h"
 #include "panel/frmsenhas.h"
-#include "platform/lazywindow.h"
 
 #include <QMainWindow>
-#include <array>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -22,8 +22,10 @@ class Dialogs;
 class SoundOutput;
 class TicketField;
 namespace console {
+struct Controls;
+struct Menus;
 struct ViewMode;
-}
+} // namespace console
 
 // What the console needs from the world outside its window.
 struct ConsoleServices {
@@ -37,59 +39,28 @@ struct ConsoleServices {
     bool voiceInstalled = true;
 };
 
-// The attendant's console: the number field, the three calling buttons and the menus.
-class frmMain : public QMainWindow, private PanelCloseListener {
+// The attendant's console: the number field, the three calling buttons and the menus. It
+// keeps the counter's calls on a board and draws them, on itself and on the panel.
+class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(const ConsoleServices &services);
     ~frmMain() override;
 
-    // Controls, by the names the window definition gives them.
-    CommandButton *cmdProximo = nullptr;
-    CommandButton *cmdRepetir = nullptr;
-    CommandButton *cmdChamar = nullptr;
-    TicketField *txtSenha = nullptr;
-    QLabel *lblcliente = nullptr;
-    QLabel *txtsenha3_bkp = nullptr;
-    QLabel *txtsenha2_bkp = nullptr;
-    QLabel *txtsenha1_bkp = nullptr;
-    QLabel *txtsenha_bkp = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label1 = nullptr;
-
-    // The panel's visible slots as its last closing left them, current call first.
-    using Backups = std::array<QLabel *, frmSenhas::visibleSlots>;
-    Backups backups() const { return {txtsenha_bkp, txtsenha1_bkp, txtsenha2_bkp, txtsenha3_bkp}; }
-
-    QMenu *Painel1 = nullptr;
-    QAction *Abrir1 = nullptr;
-    QAction *Limpar1 = nullptr;
-    QAction *cancSenha = nullptr;
-    QAction *Restaurar = nullptr;
-    QAction *TelaCheia1 = nullptr;
-    QMenu *senhas1 = nullptr;
-    QAction *infcli = nullptr;
-    QAction *limpCli = nullptr;
-    QAction *resumo1 = nullptr;
-    QMenu *config1 = nullptr;
-    QMenu *som = nullptr;
-    QAction *Som1 = nullptr;
-    QAction *Som2 = nullptr;
-    QMenu *visual1 = nullptr;
-    QAction *slim1 = nullptr;
-    QAction *box1 = nullptr;
-    QMenu *sobreposicao1 = nullptr;
-    QAction *Sim1 = nullptr;
-    QAction *Nao1 = nullptr;
-    QMenu *voz1 = nullptr;
-    QAction *VozSim1 = nullptr;
-    QAction *VozNao1 = nullptr;
-    QAction *roomSettings = nullptr; // in the menu only with a room configured
-
-    // The display panel, created on first reference.
-    LazyWindow<frmSenhas> frmSenhas_;
-
+    const CallBoard &board() const { return m_board; }
+    // The display panel while its window exists: made hidden at start-up, shown by a call,
+    // "Abrir", "Restaurar" or "Tela Cheia", and gone once closed.
+    frmSenhas *panel() const { return m_panel; }
     CallLog &callLog() { return m_log; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The window's tables point at the controls and items they create.
+    friend struct console::Controls;
+    friend struct console::Menus;
 
     // Calling.
     void cmdChamar_Click(int Index = 10);
@@ -124,34 +95,67 @@ public:
     // The room of counters.
     void roomSettings_Click();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void createControls();
     void createMenus();
-    frmSenhas *createPanel();
+    frmSenhas &openPanel();
+    void closePanel();
+    void panelClosed();
     void Form_Load();
     void Form_Unload();
     void SetAlwaysOnTop(bool on);
-    void showPanel();
-    void callTicket();
+    void draw();
+    void showCall(const CallOutcome &outcome);
     void finalStep();
     QString spoken(const QString &ticket) const;
     void applyViewMode(const console::ViewMode &mode);
     void startRoom();
     void applyRoomSettings(const RoomSettingsRead &read);
-    void tellRoom(RoomEventType type, const QString &ticket, const QString &client = {});
+    void tellRoom(const CallOutcome &outcome);
     void showRoomState(ConsoleRoom::State state);
     void setOuterSize(int widthTwips, int heightTwips);
 
-    // PanelCloseListener: the panel's closing writes back here.
-    void saveBackups(const std::array<QString, frmSenhas::visibleSlots> &visibleSlots) override;
-    void setRestoreEnabled(bool enabled) override;
-    void setCancelEnabled(bool enabled) override;
+    // Controls, by the names the window definition gives them. The hidden labels draw the
+    // board's staged name and backups: nothing reads them.
+    CommandButton *cmdProximo = nullptr;
+    CommandButton *cmdRepetir = nullptr;
+    CommandButton *cmdChamar = nullptr;
+    TicketField *txtSenha = nullptr;
+    QLabel *lblcliente = nullptr;
+    QLabel *txtsenha3_bkp = nullptr;
+    QLabel *txtsenha2_bkp = nullptr;
+    QLabel *txtsenha1_bkp = nullptr;
+    QLabel *txtsenha_bkp = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    QMenu *Painel1 = nullptr;
+    QAction *Abrir1 = nullptr;
+    QAction *Limpar1 = nullptr;
+    QAction *cancSenha = nullptr;
+    QAction *Restaurar = nullptr;
+    QAction *TelaCheia1 = nullptr;
+    QMenu *senhas1 = nullptr;
+    QAction *infcli = nullptr;
+    QAction *limpCli = nullptr;
+    QAction *resumo1 = nullptr;
+    QMenu *config1 = nullptr;
+    QMenu *som = nullptr;
+    QAction *Som1 = nullptr;
+    QAction *Som2 = nullptr;
+    QMenu *visual1 = nullptr;
+    QAction *slim1 = nullptr;
+    QAction *box1 = nullptr;
+    QMenu *sobreposicao1 = nullptr;
+    QAction *Sim1 = nullptr;
+    QAction *Nao1 = nullptr;
+    QMenu *voz1 = nullptr;
+    QAction *VozSim1 = nullptr;
+    QAction *VozNao1 = nullptr;
+    QAction *roomSettings = nullptr; // in the menu only with a room configured
 
     ConsoleServices m_services;
+    CallBoard m_board;
+    QPointer<frmSenhas> m_panel;
     CallLog m_log;
     std::unique_ptr<ConsoleRoom> m_room; // none without a room configured
 };

@@ -3,7 +3,6 @@
 #include "console/daysummarywindow.h"
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
-#include "core/ticket.h"
 #include "panel/fullscreen.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -11,7 +10,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
 
 namespace quorvel {
 
@@ -29,48 +27,40 @@ Message confirmation(const QString &question)
 
 void frmMain::Abrir1_Click()
 {
-    frmSenhas_->show();
+    frmSenhas &panel = openPanel();
+    panel.show();
     // An open panel may be hidden behind other windows; the keyboard stays with the console.
-    frmSenhas_->raise();
+    panel.raise();
 }
 
 void frmMain::Limpar1_Click()
 {
     if (m_services.dialogs.message(confirmation(QStringLiteral("Limpar as Senhas exibidas no Painel?"))) == Answer::No)
         return;
-    const frmSenhas::History history = frmSenhas_->history();
-    for (std::size_t slot = 0; slot < frmSenhas::visibleSlots; ++slot)
-        history[slot]->clear();
-    tellRoom(RoomEventType::Clear, {});
+    const CallOutcome outcome = m_board.clear();
+    draw();
+    tellRoom(outcome);
 }
 
 void frmMain::cancSenha_Click()
 {
-    const frmSenhas::History history = frmSenhas_->history();
-    if (!frmSenhas_->txtSenha4->text().isEmpty()) {
-        const QString cancelled = frmSenhas_->txtSenha->text();
-        txtSenha->setText(cancelled); // the ticket taken back
-        for (std::size_t slot = 0; slot + 1 < history.size(); ++slot)
-            history[slot]->setText(history[slot + 1]->text());
-        frmSenhas_->txtSenha4->clear();
-        // Selected, so that the right number typed now replaces the wrong one, and Enter
-        // alone calls it again.
-        finalStep();
-        tellRoom(RoomEventType::Cancel, cancelled);
-    }
-    cancSenha->setEnabled(false);
+    const CallOutcome outcome = m_board.cancel();
+    draw();
+    if (!outcome.happened())
+        return;
+    txtSenha->setText(*outcome.field); // the ticket taken back
+    // Selected, so that the right number typed now replaces the wrong one, and Enter alone
+    // calls it again.
+    finalStep();
+    tellRoom(outcome);
 }
 
 void frmMain::Restaurar_Click()
 {
     const QString question = QStringLiteral("Restaurar as últimas senhas exibidas no Painel?");
     if (m_services.dialogs.message(confirmation(question)) == Answer::Yes) {
-        const frmSenhas::History history = frmSenhas_->history();
-        for (std::size_t slot = 0; slot < frmSenhas::visibleSlots; ++slot)
-            history[slot]->setText(backups()[slot]->text());
-        Restaurar->setEnabled(false);
-        for (QLabel *backup : backups())
-            backup->clear();
+        m_board.restore();
+        draw();
         Abrir1_Click();
     }
     finalStep();
@@ -79,7 +69,7 @@ void frmMain::Restaurar_Click()
 // The panel on the public screen, full screen; chosen again, back to its window.
 void frmMain::TelaCheia1_Click()
 {
-    FullScreen &fullScreen = frmSenhas_->fullScreen();
+    FullScreen &fullScreen = openPanel().fullScreen();
     if (fullScreen.isOn()) {
         fullScreen.leave();
         return;
@@ -119,14 +109,15 @@ bool frmMain::typedOnPanel(const QKeyEvent &key)
 
 void frmMain::infcli_Click()
 {
-    // Cancelling gives the empty text, which drops a staged name too. A direction mark pasted
-    // with a name would reorder it on the panel: only what shows is kept.
-    lblcliente->setText(visibleName(m_services.dialogs.inputBox(QStringLiteral("Nome do cliente:"))));
+    // Cancelling gives the empty text, which drops a staged name too.
+    m_board.stageClient(m_services.dialogs.inputBox(QStringLiteral("Nome do cliente:")));
+    draw();
 }
 
 void frmMain::limpCli_Click()
 {
-    lblcliente->clear();
+    m_board.dropStagedClient();
+    draw();
 }
 
 // The day at a glance: today's log, and the calls still waiting to be written to it.

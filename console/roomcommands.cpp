@@ -69,10 +69,10 @@ void frmMain::showRoomState(ConsoleRoom::State state)
 
 // Called after the command's own steps, the final step included: what the room hears of is
 // what the attendant already sees, and handing it over costs the command nothing.
-void frmMain::tellRoom(RoomEventType type, const QString &ticket, const QString &client)
+void frmMain::tellRoom(const CallOutcome &outcome)
 {
-    if (m_room)
-        m_room->publish(type, ticket, client, m_services.clock.now());
+    if (m_room && outcome.roomEvent())
+        m_room->publish(*outcome.roomEvent(), outcome.ticket, outcome.client, m_services.clock.now());
 }
 
 } // namespace quorvel

@@ -24,9 +24,8 @@ constexpr float largeType = 48.0f;
 
 } // namespace
 
-frmSenhas::frmSenhas(const QString &folder, PanelCloseListener &console)
-    : m_console(console)
-    , m_folder(folder)
+frmSenhas::frmSenhas(const QString &folder)
+    : m_folder(folder)
     , m_fullScreen(new FullScreen(this))
 {
     setObjectName(QStringLiteral("frmSenhas"));
@@ -87,8 +86,16 @@ void frmSenhas::applyColours()
 {
     setLabelColours(*Label1, {}, style::navy);
     setLabelColours(*Label2, {}, style::navy);
-    for (std::size_t i = 0; i < visibleSlots; ++i)
+    for (std::size_t i = 0; i < CallBoard::visibleSlots; ++i)
         setLabelColours(*history()[i], style::navy, style::amber);
+}
+
+void frmSenhas::draw(const CallBoard &board)
+{
+    const History drawn = history();
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        drawn[i]->setText(board.history()[i]);
+    lblCliente->setText(board.panelClient());
 }
 
 void frmSenhas::loadLogo()
@@ -194,24 +201,11 @@ void frmSenhas::acceptKeyboard(bool accept)
     setWindowFlagInPlace(this, Qt::WindowDoesNotAcceptFocus, !accept);
 }
 
+// What the panel showed is the console's to keep: the panel only says it is going.
 void frmSenhas::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
     event->accept();
     emit unloaded();
-}
-
-void frmSenhas::Form_Unload()
-{
-    if (!txtSenha->text().isEmpty()) {
-        std::array<QString, visibleSlots> shown;
-        for (std::size_t i = 0; i < visibleSlots; ++i)
-            shown[i] = history()[i]->text();
-        m_console.saveBackups(shown);
-        m_console.setRestoreEnabled(true);
-    }
-    m_console.setCancelEnabled(false);
-    txtSenha4->clear();
 }
 
 } // namespace quorvel

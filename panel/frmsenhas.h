@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/callboard.h"
 #include "panel/proportionallayout.h"
 
 #include <QWidget>
@@ -12,23 +13,16 @@ namespace quorvel {
 
 class FullScreen;
 
-// What the panel's closing writes back into the console that shows it.
-class PanelCloseListener {
-public:
-    virtual ~PanelCloseListener() = default;
-    // The four visible slots, current call first.
-    virtual void saveBackups(const std::array<QString, 4> &visibleSlots) = 0;
-    virtual void setRestoreEnabled(bool enabled) = 0;
-    virtual void setCancelEnabled(bool enabled) = 0;
-};
-
 // The display panel for the public: the current call in huge type, the three before it,
-// the client name, a logo. Every control rescales with the window.
+// the client name, a logo. Every control rescales with the window. It draws a counter's
+// calls and keeps none: closed, it is gone with what it showed.
 class frmSenhas : public QWidget {
     Q_OBJECT
 public:
     // Creates the panel hidden and runs its load. `folder` is where LOGO.JPG may be.
-    frmSenhas(const QString &folder, PanelCloseListener &console);
+    explicit frmSenhas(const QString &folder);
+
+    void draw(const CallBoard &board);
 
     QLabel *txtSenha4 = nullptr;
     QLabel *lblCliente = nullptr;
@@ -41,10 +35,8 @@ public:
     QLabel *Label1 = nullptr; // "SENHA"
     QLabel *txtSenha = nullptr;
 
-    // The history, newest first: the current call, the three calls before it that the
-    // public sees, and the hidden undo slot with the call pushed out of view.
-    static constexpr std::size_t visibleSlots = 4;
-    using History = std::array<QLabel *, visibleSlots + 1>;
+    // The board's history as drawn, newest first, the hidden undo slot last.
+    using History = std::array<QLabel *, CallBoard::visibleSlots + 1>;
     History history() const { return {txtSenha, txtSenha1, txtSenha2, txtSenha3, txtSenha4}; }
 
     const std::vector<ControlLayout> &layoutTable() const { return ctlLayout.table(); }
@@ -72,14 +64,12 @@ private:
     void createControls();
     void Form_Load();
     void Form_Resize();
-    void Form_Unload();
     void captureLayout();
     void applyColours();
     void loadLogo();
     void centre();
     QMargins frameMargins() const;
 
-    PanelCloseListener &m_console;
     QString m_folder;
     std::vector<QWidget *> m_controls;
     ProportionalLayout ctlLayout;

@@ -61,11 +61,11 @@ void CallingTest::stateTable()
         f.call(current);
     const QStringList logBefore = f.logLines();
     f.sound.played.clear();
-    f.console->txtSenha->setText(field);
+    f.field()->setText(field);
     switch (command) {
-    case Command::Call: f.console->cmdChamar->click(); break;
-    case Command::Next: f.console->cmdProximo->click(); break;
-    case Command::Repeat: f.console->cmdRepetir->click(); break;
+    case Command::Call: f.button("cmdChamar")->click(); break;
+    case Command::Next: f.button("cmdProximo")->click(); break;
+    case Command::Repeat: f.button("cmdRepetir")->click(); break;
     }
 
     while (expectedSlots.size() < 5)
@@ -81,12 +81,12 @@ void CallingTest::historyShiftsThroughFiveSlots()
     ConsoleFixture f;
     for (int ticket = 1; ticket <= 4; ++ticket) {
         f.call(QString::number(ticket));
-        QVERIFY2(!f.console->cancSenha->isEnabled(), "nothing has left the visible slots yet");
+        QVERIFY2(!f.action("cancSenha")->isEnabled(), "nothing has left the visible slots yet");
     }
     QCOMPARE(f.history(), (QStringList{"4", "3", "2", "1", ""}));
     f.call(QStringLiteral("5"));
     QCOMPARE(f.history(), (QStringList{"5", "4", "3", "2", "1"}));
-    QVERIFY(f.console->cancSenha->isEnabled());
+    QVERIFY(f.action("cancSenha")->isEnabled());
     f.call(QStringLiteral("6"));
     QCOMPARE(f.history(), (QStringList{"6", "5", "4", "3", "2"}));
     QCOMPARE(f.logLines().size(), 6);
@@ -95,31 +95,31 @@ void CallingTest::historyShiftsThroughFiveSlots()
 void CallingTest::enterInTheFieldCalls()
 {
     ConsoleFixture f;
-    QTest::keyClicks(f.console->txtSenha, QStringLiteral("15"));
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Enter); // the keypad's Enter as well as Return
+    QTest::keyClicks(f.field(), QStringLiteral("15"));
+    QTest::keyClick(f.field(), Qt::Key_Enter); // the keypad's Enter as well as Return
     QCOMPARE(f.panel().txtSenha->text(), QStringLiteral("15"));
-    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("15"));
+    QCOMPARE(f.field()->text(), QStringLiteral("15"));
 
-    f.console->txtSenha->clear();
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    f.field()->clear();
+    QTest::keyClick(f.field(), Qt::Key_Return);
     QCOMPARE(f.logLines().size(), 1);
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QVERIFY(f.field()->hasFocus());
 }
 
 void CallingTest::commandsEndWithTheFieldSelected()
 {
     ConsoleFixture f;
     f.call(QStringLiteral("42"));
-    for (QToolButton *button : {f.console->cmdChamar, f.console->cmdRepetir, f.console->cmdProximo}) {
+    for (QToolButton *button : {f.button("cmdChamar"), f.button("cmdRepetir"), f.button("cmdProximo")}) {
         button->setFocus();
-        f.console->txtSenha->deselect();
+        f.field()->deselect();
         button->click();
-        QVERIFY(f.console->txtSenha->hasFocus());
-        QCOMPARE(f.console->txtSenha->selectedText(), f.console->txtSenha->text());
+        QVERIFY(f.field()->hasFocus());
+        QCOMPARE(f.field()->selectedText(), f.field()->text());
     }
     // The next digit typed replaces the selected number.
-    QTest::keyClick(f.console->txtSenha, Qt::Key_7);
-    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("7"));
+    QTest::keyClick(f.field(), Qt::Key_7);
+    QCOMPARE(f.field()->text(), QStringLiteral("7"));
 }
 
 void CallingTest::clientNameGoesWithOneCall()
@@ -128,14 +128,14 @@ void CallingTest::clientNameGoesWithOneCall()
     f.dialogs.inputs = {QStringLiteral("maria joão das graças silva")};
     TRIGGER(f, "infcli");
     QCOMPARE(f.dialogs.prompts, QStringList{QStringLiteral("Nome do cliente:")});
-    QCOMPARE(f.console->lblcliente->text(), QStringLiteral("maria joão das graças silva"));
+    QCOMPARE(f.console->board().stagedClient(), QStringLiteral("maria joão das graças silva"));
 
-    f.console->cmdChamar->click(); // refused: the field is empty
-    QCOMPARE(f.console->lblcliente->text(), QStringLiteral("maria joão das graças silva"));
+    f.button("cmdChamar")->click(); // refused: the field is empty
+    QCOMPARE(f.console->board().stagedClient(), QStringLiteral("maria joão das graças silva"));
 
     f.call(QStringLiteral("10"));
     QCOMPARE(f.panel().lblCliente->text(), QStringLiteral("MARIA JOÃO DAS GRAÇA"));
-    QVERIFY(f.console->lblcliente->text().isEmpty());
+    QVERIFY(f.console->board().stagedClient().isEmpty());
 
     f.call(QStringLiteral("11"));
     QVERIFY(f.panel().lblCliente->text().isEmpty());
@@ -143,12 +143,12 @@ void CallingTest::clientNameGoesWithOneCall()
     f.dialogs.inputs = {QStringLiteral("Ana")};
     TRIGGER(f, "infcli");
     TRIGGER(f, "infcli"); // cancelled: the staged name goes too
-    QVERIFY(f.console->lblcliente->text().isEmpty());
+    QVERIFY(f.console->board().stagedClient().isEmpty());
 
     f.dialogs.inputs = {QStringLiteral("Ana")};
     TRIGGER(f, "infcli");
     TRIGGER(f, "limpCli");
-    QVERIFY(f.console->lblcliente->text().isEmpty());
+    QVERIFY(f.console->board().stagedClient().isEmpty());
 }
 
 void CallingTest::clientNameIsPlainText_data()
@@ -198,16 +198,16 @@ void CallingTest::soundSetChoosesTheChimes()
 {
     ConsoleFixture f;
     f.call(QStringLiteral("1"));
-    f.console->cmdRepetir->click();
-    QTest::keyClick(f.console->txtSenha, Qt::Key_F2, Qt::ControlModifier);
-    QVERIFY(!f.console->Som1->isChecked());
-    QVERIFY(f.console->Som2->isChecked());
+    f.button("cmdRepetir")->click();
+    QTest::keyClick(f.field(), Qt::Key_F2, Qt::ControlModifier);
+    QVERIFY(!f.action("Som1")->isChecked());
+    QVERIFY(f.action("Som2")->isChecked());
     f.call(QStringLiteral("2"));
-    f.console->cmdRepetir->click();
+    f.button("cmdRepetir")->click();
     TRIGGER(f, "Som1");
     TRIGGER(f, "Som1"); // choosing the checked item again changes nothing
-    QVERIFY(f.console->Som1->isChecked());
-    QVERIFY(!f.console->Som2->isChecked());
+    QVERIFY(f.action("Som1")->isChecked());
+    QVERIFY(!f.action("Som2")->isChecked());
     f.call(QStringLiteral("3"));
     QCOMPARE(f.sound.played, (QList<int>{101, 102, 103, 104, 101}));
 }

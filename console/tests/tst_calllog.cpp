@@ -89,9 +89,9 @@ void CallLogTest::callsAppendInOrder()
     existing.close();
 
     f.call(QStringLiteral("0041"));
-    f.console->cmdProximo->click();
-    f.console->cmdRepetir->click();  // no line
-    f.console->cmdChamar->click();   // refused: already the current call
+    f.button("cmdProximo")->click();
+    f.button("cmdRepetir")->click();  // no line
+    f.button("cmdChamar")->click();   // refused: already the current call
     f.clock.time = f.clock.time.addSecs(61);
     f.call(QStringLiteral("7"));
     QCOMPARE(contents(path), QByteArray("07:00:00|1\r\n08:05:09|0041\r\n08:05:09|42\r\n08:06:10|7\r\n"));
@@ -106,7 +106,7 @@ void CallLogTest::failedWriteLosesNothing()
     f.call(QStringLiteral("1"));
     QCOMPARE(f.panel().txtSenha->text(), QStringLiteral("1"));
     QCOMPARE(f.sound.played, QList<int>{101});
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QVERIFY(f.field()->hasFocus());
     QVERIFY2(f.dialogs.messages.isEmpty(), "the attendant is told after the call, not in its middle");
     QTRY_COMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages.first().text.contains(path));

@@ -1,6 +1,7 @@
 #include "consolefixture.h"
 #include "console/daysummarywindow.h"
 #include "panel/fullscreen.h"
+#include "version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,20 +41,22 @@ void ConsoleTest::startUpState()
 {
     ConsoleFixture f;
     frmMain &c = *f.console;
-    QCOMPARE(c.windowTitle(), QStringLiteral("Quorvel - 1.1.6"));
+    // The build's own version, whatever the release.
+    const QString version = QStringLiteral("%1.%2.%3").arg(quorvel::version::major).arg(quorvel::version::minor).arg(quorvel::version::revision);
+    QCOMPARE(c.windowTitle(), QStringLiteral("Quorvel - ") + version);
     QVERIFY(c.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(c.Som1->isChecked() && !c.Som2->isChecked());
-    QVERIFY(c.Sim1->isChecked() && !c.Nao1->isChecked());
-    QVERIFY(c.slim1->isChecked() && !c.box1->isChecked());
-    QVERIFY(!c.cancSenha->isEnabled());
-    QVERIFY(!c.Restaurar->isEnabled());
-    QCOMPARE(c.Label1->palette().color(QPalette::WindowText), QColor(0, 51, 102));
-    QCOMPARE(c.txtSenha->palette().color(QPalette::Base), QColor(0, 51, 102));
-    QCOMPARE(c.txtSenha->palette().color(QPalette::Text), QColor(255, 204, 0));
-    QVERIFY(c.frmSenhas_.exists());
-    QVERIFY(!c.frmSenhas_->isVisible());
-    QVERIFY(c.txtSenha->hasFocus());
-    QVERIFY(c.txtSenha->text().isEmpty());
+    QVERIFY(f.action("Som1")->isChecked() && !f.action("Som2")->isChecked());
+    QVERIFY(f.action("Sim1")->isChecked() && !f.action("Nao1")->isChecked());
+    QVERIFY(f.action("slim1")->isChecked() && !f.action("box1")->isChecked());
+    QVERIFY(!f.action("cancSenha")->isEnabled());
+    QVERIFY(!f.action("Restaurar")->isEnabled());
+    QCOMPARE(f.label("Label1")->palette().color(QPalette::WindowText), QColor(0, 51, 102));
+    QCOMPARE(f.field()->palette().color(QPalette::Base), QColor(0, 51, 102));
+    QCOMPARE(f.field()->palette().color(QPalette::Text), QColor(255, 204, 0));
+    QVERIFY(c.panel());
+    QVERIFY(!c.panel()->isVisible());
+    QVERIFY(f.field()->hasFocus());
+    QVERIFY(f.field()->text().isEmpty());
 }
 
 void ConsoleTest::windowDefinition()
@@ -72,18 +75,18 @@ void ConsoleTest::windowDefinition()
         QVERIFY2(control && control->isVisible(), name);
         QCOMPARE(control->geometry(), place);
     }
-    QCOMPARE(c.cmdChamar->text(), QStringLiteral("&Chamar"));
-    QCOMPARE(c.cmdRepetir->text(), QStringLiteral("&Repetir"));
-    QCOMPARE(c.cmdProximo->text(), QStringLiteral("&Próximo"));
-    QCOMPARE(c.cmdChamar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    QCOMPARE(c.txtSenha->maxLength(), 4);
-    QCOMPARE(c.txtSenha->font().pointSizeF(), 36.0);
-    for (QLabel *hidden : {c.lblcliente, c.txtsenha_bkp, c.txtsenha1_bkp, c.txtsenha2_bkp, c.txtsenha3_bkp})
+    QCOMPARE(f.button("cmdChamar")->text(), QStringLiteral("&Chamar"));
+    QCOMPARE(f.button("cmdRepetir")->text(), QStringLiteral("&Repetir"));
+    QCOMPARE(f.button("cmdProximo")->text(), QStringLiteral("&Próximo"));
+    QCOMPARE(f.button("cmdChamar")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(f.field()->maxLength(), 4);
+    QCOMPARE(f.field()->font().pointSizeF(), 36.0);
+    for (QLabel *hidden : {f.label("lblcliente"), f.label("txtsenha_bkp"), f.label("txtsenha1_bkp"), f.label("txtsenha2_bkp"), f.label("txtsenha3_bkp")})
         QVERIFY(hidden->isHidden());
-    QVERIFY(c.Label2->isVisible());
+    QVERIFY(f.label("Label2")->isVisible());
 
     // Tab goes through the field and the three buttons, in that order.
-    QWidget *expected[] = {c.cmdChamar, c.cmdRepetir, c.cmdProximo, c.txtSenha};
+    QWidget *expected[] = {f.button("cmdChamar"), f.button("cmdRepetir"), f.button("cmdProximo"), f.field()};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -138,24 +141,24 @@ void ConsoleTest::stayOnTop()
 {
     ConsoleFixture f;
     frmMain &c = *f.console;
-    c.txtSenha->setText(QStringLiteral("12"));
+    f.field()->setText(QStringLiteral("12"));
     const QWindow *native = c.windowHandle();
     for (int twice = 0; twice < 2; ++twice) {
         TRIGGER(f, "Nao1");
         QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!(c.windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!c.Sim1->isChecked() && c.Nao1->isChecked());
+        QVERIFY(!f.action("Sim1")->isChecked() && f.action("Nao1")->isChecked());
     }
     for (int twice = 0; twice < 2; ++twice) {
         TRIGGER(f, "Sim1");
         QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(c.Sim1->isChecked() && !c.Nao1->isChecked());
+        QVERIFY(f.action("Sim1")->isChecked() && !f.action("Nao1")->isChecked());
     }
     QCOMPARE(c.windowHandle(), native); // the same native window: no flicker
     QVERIFY(c.isVisible());
-    QVERIFY(c.txtSenha->hasFocus());
-    QCOMPARE(c.txtSenha->text(), QStringLiteral("12"));
-    QVERIFY(!(c.frmSenhas_->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(f.field()->hasFocus());
+    QCOMPARE(f.field()->text(), QStringLiteral("12"));
+    QVERIFY(!(c.panel()->windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 void ConsoleTest::closingTakesThePanel_data()
@@ -175,13 +178,13 @@ void ConsoleTest::closingTakesThePanel()
     QPointer<frmSenhas> panel(&f.panel());
     QVERIFY(f.console->close());
     QVERIFY(panel.isNull());
-    QCOMPARE(f.console->txtsenha_bkp->text(), QStringLiteral("42")); // its closing ran
+    QCOMPARE(f.console->board().backups()[0], QStringLiteral("42")); // its closing ran
     QVERIFY(f.dialogs.messages.isEmpty());                          // no confirmation
 }
 
 // Each row: tickets called, then one command with its answer, then what the panel, the
 // number field and the menu items show.
-enum class PanelCommand { Limpar, Cancelar, CancelarHandler, CloseThenRestaurar, LimparThenCancelar };
+enum class PanelCommand { Limpar, Cancelar, CancelarDisabled, CloseThenRestaurar, LimparThenCancelar };
 Q_DECLARE_METATYPE(PanelCommand)
 
 void ConsoleTest::panelCommands_data()
@@ -201,7 +204,7 @@ void ConsoleTest::panelCommands_data()
                                 << QStringList{"5", "4", "3", "2", "1"} << "5" << true << false;
     QTest::newRow("Cancelar after five calls") << five << PanelCommand::Cancelar << Answer::Yes
                                                << QStringList{"4", "3", "2", "1", ""} << "5" << false << false;
-    QTest::newRow("Cancelar with an empty undo slot") << QStringList{"1", "2"} << PanelCommand::CancelarHandler << Answer::Yes
+    QTest::newRow("Cancelar with an empty undo slot") << QStringList{"1", "2"} << PanelCommand::CancelarDisabled << Answer::Yes
                                                       << QStringList{"2", "1", "", "", ""} << "2" << false << false;
     QTest::newRow("Cancelar after Limpar") << five << PanelCommand::LimparThenCancelar << Answer::Yes
                                            << QStringList{"", "", "", "1", ""} << "" << false << false;
@@ -233,10 +236,9 @@ void ConsoleTest::panelCommands()
     case PanelCommand::Cancelar:
         TRIGGER(f, "cancSenha");
         break;
-    case PanelCommand::CancelarHandler:
-        // The item is disabled while the undo slot is empty; its handler still only disables it.
-        QVERIFY(!c.cancSenha->isEnabled());
-        c.cancSenha_Click();
+    case PanelCommand::CancelarDisabled:
+        // The item is disabled while the undo slot is empty: there is nothing to take back.
+        QVERIFY(!f.trigger(QStringLiteral("cancSenha")));
         break;
     case PanelCommand::LimparThenCancelar:
         f.dialogs.answers = {Answer::Yes};
@@ -245,15 +247,15 @@ void ConsoleTest::panelCommands()
         break;
     case PanelCommand::CloseThenRestaurar:
         f.panel().close();
-        c.txtSenha->clear();
+        f.field()->clear();
         f.dialogs.answers = {answer};
-        QTest::keyClick(c.txtSenha, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(f.field(), Qt::Key_R, Qt::ControlModifier);
         break;
     }
     QCOMPARE(f.history(), history);
-    QCOMPARE(c.txtSenha->text(), field);
-    QCOMPARE(c.cancSenha->isEnabled(), cancelEnabled);
-    QCOMPARE(c.Restaurar->isEnabled(), restoreEnabled);
+    QCOMPARE(f.field()->text(), field);
+    QCOMPARE(f.action("cancSenha")->isEnabled(), cancelEnabled);
+    QCOMPARE(f.action("Restaurar")->isEnabled(), restoreEnabled);
 }
 
 void ConsoleTest::confirmationsAsWritten()
@@ -278,27 +280,27 @@ void ConsoleTest::restoreAfterClose()
 {
     ConsoleFixture f;
     frmMain &c = *f.console;
-    QTest::keyClick(c.txtSenha, Qt::Key_R, Qt::ControlModifier); // disabled: nothing asked
+    QTest::keyClick(f.field(), Qt::Key_R, Qt::ControlModifier); // disabled: nothing asked
     QVERIFY(f.dialogs.messages.isEmpty());
 
     for (const char *ticket : {"10", "11", "12"})
         f.call(QString::fromLatin1(ticket));
     f.panel().close();
-    QVERIFY(c.Restaurar->isEnabled());
+    QVERIFY(f.action("Restaurar")->isEnabled());
     f.call(QStringLiteral("20")); // the panel comes back with only the new ticket
     QCOMPARE(f.history(), (QStringList{"20", "", "", "", ""}));
 
     f.dialogs.answers = {Answer::Yes};
-    c.txtSenha->setText(QStringLiteral("7"));
-    c.cmdProximo->setFocus();
+    f.field()->setText(QStringLiteral("7"));
+    f.button("cmdProximo")->setFocus();
     TRIGGER(f, "Restaurar");
     QCOMPARE(f.history(), (QStringList{"12", "11", "10", "", ""}));
     QVERIFY(f.panel().isVisible());
-    QVERIFY(!c.Restaurar->isEnabled());
-    for (QLabel *backup : {c.txtsenha_bkp, c.txtsenha1_bkp, c.txtsenha2_bkp, c.txtsenha3_bkp})
-        QVERIFY(backup->text().isEmpty());
-    QVERIFY(c.txtSenha->hasFocus());
-    QCOMPARE(c.txtSenha->selectedText(), QStringLiteral("7"));
+    QVERIFY(!f.action("Restaurar")->isEnabled());
+    for (const QString &backup : f.console->board().backups())
+        QVERIFY(backup.isEmpty());
+    QVERIFY(f.field()->hasFocus());
+    QCOMPARE(f.field()->selectedText(), QStringLiteral("7"));
 }
 
 // The panel never takes the keyboard by itself, but a click on it does: Alt+F4 then closes the
@@ -319,12 +321,12 @@ void ConsoleTest::aClickGivesThePanelTheKeyboardForItsClose()
     QVERIFY(panel.isActiveWindow());
     QTest::keyClick(&panel, Qt::Key_2);
     QTRY_VERIFY(f.console->isActiveWindow());
-    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("2"));
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QCOMPARE(f.field()->text(), QStringLiteral("2"));
+    QVERIFY(f.field()->hasFocus());
     QTest::mouseClick(panel.txtSenha, Qt::LeftButton);
     QTRY_VERIFY(panel.isActiveWindow());
     QTest::keyClick(&panel, Qt::Key_N, Qt::ControlModifier); // a menu's shortcut works too
-    QVERIFY(!f.console->Sim1->isChecked());
+    QVERIFY(!f.action("Sim1")->isChecked());
     QTRY_VERIFY(f.console->isActiveWindow());
     TRIGGER(f, "Sim1");
 
@@ -336,7 +338,7 @@ void ConsoleTest::aClickGivesThePanelTheKeyboardForItsClose()
     QVERIFY(f.console->isVisible());
     QTRY_VERIFY(f.console->isActiveWindow());
     f.dialogs.answers = {Answer::Yes};
-    QTest::keyClick(f.console->txtSenha, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(f.field(), Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(f.history(), (QStringList{"23", "22", "21", "", ""}));
     // Shown again, it takes no keyboard of itself.
     QVERIFY(f.console->isActiveWindow());
@@ -355,7 +357,7 @@ void ConsoleTest::escapeOnTheOnlyScreen()
     QTRY_VERIFY(panel.geometry().contains(f.console->geometry()));
 
     QCursor::setPos(f.console->geometry().center());
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Escape);
+    QTest::keyClick(f.field(), Qt::Key_Escape);
     QVERIFY(panel.fullScreen().isOn());
 
     auto *menu = f.console->findChild<QMenu *>(QStringLiteral("Painel1"));
@@ -367,7 +369,7 @@ void ConsoleTest::escapeOnTheOnlyScreen()
     QTRY_VERIFY(!menu->isVisible());
     QVERIFY(panel.fullScreen().isOn());
 
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Escape); // the pointer on the panel alone
+    QTest::keyClick(f.field(), Qt::Key_Escape); // the pointer on the panel alone
     QVERIFY(!panel.fullScreen().isOn());
 }
 
@@ -379,7 +381,7 @@ void ConsoleTest::abrirKeepsWhatThePanelShows()
     f.call(QStringLiteral("3"));
     TRIGGER(f, "Abrir1");
     QCOMPARE(f.panel().txtSenha->text(), QStringLiteral("3"));
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QVERIFY(f.field()->hasFocus());
     f.panel().close();
     TRIGGER(f, "Abrir1");
     QCOMPARE(f.history(), (QStringList{"", "", "", "", ""}));
@@ -389,7 +391,7 @@ void ConsoleTest::aboutBox()
 {
     ConsoleFixture f;
     f.clock.time = QDateTime(QDate(2031, 1, 1), QTime(0, 0, 5));
-    QTest::mouseDClick(f.console->Label2, Qt::LeftButton);
+    QTest::mouseDClick(f.label("Label2"), Qt::LeftButton);
     QCOMPARE(f.dialogs.messages.size(), 1);
     const quorvel::Message &about = f.dialogs.messages.first();
     QCOMPARE(about.title, QStringLiteral("Sobre"));
@@ -443,28 +445,28 @@ void ConsoleTest::viewModes()
     ConsoleFixture f;
     frmMain &c = *f.console;
     const QSize startSize = c.size();
-    QTest::keyClicks(c.txtSenha, QStringLiteral("12"));
-    c.txtSenha->setSelection(1, 1);
+    QTest::keyClicks(f.field(), QStringLiteral("12"));
+    f.field()->setSelection(1, 1);
     if (slim)
         TRIGGER(f, "box1"); // so that the slim bar has something to undo
     for (int twice = 0; twice < 2; ++twice) {
         QVERIFY(f.trigger(item));
-        QCOMPARE(c.txtSenha->pos() * 15, field);
-        QCOMPARE(c.cmdChamar->pos() * 15, buttons[0]);
-        QCOMPARE(c.cmdRepetir->pos() * 15, buttons[1]);
-        QCOMPARE(c.cmdProximo->pos() * 15, buttons[2]);
-        QCOMPARE(c.slim1->isChecked(), slim);
-        QCOMPARE(c.box1->isChecked(), !slim);
+        QCOMPARE(f.field()->pos() * 15, field);
+        QCOMPARE(f.button("cmdChamar")->pos() * 15, buttons[0]);
+        QCOMPARE(f.button("cmdRepetir")->pos() * 15, buttons[1]);
+        QCOMPARE(f.button("cmdProximo")->pos() * 15, buttons[2]);
+        QCOMPARE(f.action("slim1")->isChecked(), slim);
+        QCOMPARE(f.action("box1")->isChecked(), !slim);
     }
     QTRY_COMPARE(c.centralWidget()->size() * 15, clientArea);
     if (slim)
         QCOMPARE(c.size(), startSize); // Slim, Box, Slim ends where it started
-    for (QWidget *control : {static_cast<QWidget *>(c.txtSenha), static_cast<QWidget *>(c.cmdChamar),
-                             static_cast<QWidget *>(c.cmdRepetir), static_cast<QWidget *>(c.cmdProximo)})
+    for (QWidget *control : {static_cast<QWidget *>(f.field()), static_cast<QWidget *>(f.button("cmdChamar")),
+                             static_cast<QWidget *>(f.button("cmdRepetir")), static_cast<QWidget *>(f.button("cmdProximo"))})
         QVERIFY(c.centralWidget()->rect().contains(control->geometry()));
-    QCOMPARE(c.txtSenha->text(), QStringLiteral("12"));
-    QCOMPARE(c.txtSenha->selectedText(), QStringLiteral("2"));
-    QVERIFY(c.txtSenha->hasFocus());
+    QCOMPARE(f.field()->text(), QStringLiteral("12"));
+    QCOMPARE(f.field()->selectedText(), QStringLiteral("2"));
+    QVERIFY(f.field()->hasFocus());
 }
 
 QTEST_MAIN(ConsoleTest)

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "consolefixture.h"
 #include "faketransport.h"
 
 #include "console/commandbutton.h"
@@ -143,33 +143,11 @@ struct PaintWatch final : QObject {
 };
 
 // A counter's console with QUORVEL.INI beside it, over the fakes and the fake broker.
-struct RoomConsole {
+struct RoomConsole : ConsoleFixture {
     RoomConsole(FakeBroker &broker, const QString &folder)
+        : ConsoleFixture(folder, [&broker](const RoomSettings &s, const QString &id) { return broker.connect(s, id); })
     {
-        console = std::make_unique<frmMain>(ConsoleServices{dialogs, clock, sound, folder,
-                                                            [&broker](const RoomSettings &s, const QString &id) { return broker.connect(s, id); }});
-        console->show();
-        console->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(console.get()));
     }
-    void call(const QString &ticket)
-    {
-        console->txtSenha->setText(ticket);
-        QTest::keyClick(console->txtSenha, Qt::Key_Return);
-    }
-    bool trigger(const QString &name)
-    {
-        auto *item = console->findChild<QAction *>(name);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
-
-    FakeDialogs dialogs;
-    FixedClock clock;
-    RecordingSound sound;
-    std::unique_ptr<frmMain> console;
 };
 
 } // namespace quorvel
@@ -233,7 +211,7 @@ void ConsoleRoomTest::withoutARoomNothingOfItExists()
         writeIni(folder.path(), ini);
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QVERIFY(!f.console->config1->actions().contains(f.console->roomSettings));
+    QVERIFY(!f.menu("config1")->actions().contains(f.action("roomSettings")));
     f.call("42");
     f.dialogs.answers = {Answer::Yes};
     TRIGGER_ROOM(f, "Limpar1");
@@ -272,19 +250,19 @@ void ConsoleRoomTest::commandsArePublishedInOrder()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
     for (const QString &step : steps) {
         if (step == u"+") {
-            QTest::mouseClick(f.console->cmdProximo, Qt::LeftButton);
+            QTest::mouseClick(f.button("cmdProximo"), Qt::LeftButton);
         } else if (step == u"R") {
-            QTest::mouseClick(f.console->cmdRepetir, Qt::LeftButton);
+            QTest::mouseClick(f.button("cmdRepetir"), Qt::LeftButton);
         } else if (step == u"Z") {
             TRIGGER_ROOM(f, "cancSenha");
         } else if (step == u"L" || step == u"N") {
             f.dialogs.answers = {step == u"L" ? Answer::Yes : Answer::No};
             TRIGGER_ROOM(f, "Limpar1");
         } else if (step == u"X") {
-            f.console->frmSenhas_->close();
+            f.console->panel()->close();
             f.dialogs.answers = {Answer::Yes};
             TRIGGER_ROOM(f, "Restaurar");
         } else if (step.startsWith(u'F')) {
@@ -307,7 +285,7 @@ void ConsoleRoomTest::eventContents()
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
     // Connected, each event goes out with the counter's state after it.
-    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
     f.call("41");
     QTRY_COMPARE(broker.published().size(), 2);
     f.call("42");
@@ -344,12 +322,12 @@ void ConsoleRoomTest::aStuckRoomNeverHoldsUpTheConsole()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
     broker.hold();
     for (const char *ticket : {"41", "42", "43"}) {
         f.call(QString::fromLatin1(ticket));
-        QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QString::fromLatin1(ticket));
-        QVERIFY(f.console->txtSenha->hasSelectedText());
+        QCOMPARE(f.console->panel()->txtSenha->text(), QString::fromLatin1(ticket));
+        QVERIFY(f.field()->hasSelectedText());
     }
     QCOMPARE(f.sound.played.size(), 3);
     QCOMPARE(broker.events(), QStringList());
@@ -365,12 +343,12 @@ void ConsoleRoomTest::theRoomHearsOfACallOnceThePanelIsRepainted()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
     f.call("41");
     QTRY_COMPARE(broker.events().size(), 1);
     std::optional<std::chrono::steady_clock::time_point> painted;
     quorvel::PaintWatch watch;
-    QLabel *current = f.console->frmSenhas_->txtSenha;
+    QLabel *current = f.console->panel()->txtSenha;
     watch.seen = [&] {
         if (current->text() == u"42" && !painted)
             painted = std::chrono::steady_clock::now();
@@ -395,10 +373,10 @@ void ConsoleRoomTest::unreachableBrokerEventsWaitOnDiskAcrossARestart()
         quorvel::RoomConsole f(broker, folder.path());
         f.call("41");
         f.call("42");
-        QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QStringLiteral("42"));
+        QCOMPARE(f.console->panel()->txtSenha->text(), QStringLiteral("42"));
         QCOMPARE(f.sound.played.size(), 2);
         QVERIFY(f.dialogs.messages.isEmpty());
-        QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(sem conexão)")));
+        QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(sem conexão)")));
     } // closing waits for the events to be on disk
     {
         quorvel::RoomOutbox onDisk(folder.filePath(quorvel::roomOutboxFileName));
@@ -427,16 +405,16 @@ void ConsoleRoomTest::menuItemShowsTheRoomState()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QVERIFY(f.console->config1->actions().contains(f.console->roomSettings));
-    QCOMPARE(f.console->config1->actions().indexOf(f.console->roomSettings), f.console->config1->actions().indexOf(f.console->voz1->menuAction()) + 1);
-    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    QVERIFY(f.menu("config1")->actions().contains(f.action("roomSettings")));
+    QCOMPARE(f.menu("config1")->actions().indexOf(f.action("roomSettings")), f.menu("config1")->actions().indexOf(f.menu("voz1")->menuAction()) + 1);
+    QTRY_COMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (conectada)"));
     broker.setReachable(false);
-    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (sem conexão)"));
+    QTRY_COMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (sem conexão)"));
     broker.setReachable(false, quorvel::RoomFailure::CertificateMissing); // TLS=1 and the CA file gone
-    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (certificado da sala não encontrado)"));
+    QTRY_COMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (certificado da sala não encontrado)"));
     f.call("41");
     broker.setReachable(true);
-    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    QTRY_COMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (conectada)"));
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -447,9 +425,9 @@ void ConsoleRoomTest::incompleteSettingsLeaveTheConsoleAlone()
     writeIni(folder.path(), "[Sala]\r\nServidor=sala.local\r\nNome=Sala-1\r\n"); // no user, password or counter
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QCOMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (configuração incompleta)"));
+    QCOMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (configuração incompleta)"));
     f.call("41");
-    QCOMPARE(f.console->frmSenhas_->txtSenha->text(), QStringLiteral("41"));
+    QCOMPARE(f.console->panel()->txtSenha->text(), QStringLiteral("41"));
     QTest::qWait(50);
     QVERIFY(broker.connections().isEmpty());
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -473,7 +451,7 @@ void ConsoleRoomTest::newSettingsReconnectWithoutARestart()
     QTRY_COMPARE(broker.connections().size(), 2);
     QCOMPARE(broker.connections().last().counter, 4);
     QCOMPARE(broker.connections().last().user, QStringLiteral("guiche4"));
-    QTRY_VERIFY(f.console->roomSettings->text().endsWith(QStringLiteral("(conectada)")));
+    QTRY_VERIFY(f.action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
     f.call("41");
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
     QCOMPARE(broker.published().first().topic, QStringLiteral("quorvel/sala-1/guiche/4/eventos"));
@@ -506,13 +484,13 @@ void ConsoleRoomTest::aSecondCopyFromTheSameFolderStaysOutOfTheRoom()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole first(broker, folder.path());
-    QTRY_COMPARE(first.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    QTRY_COMPARE(first.action("roomSettings")->text(), QStringLiteral("Sala... (conectada)"));
     quorvel::RoomConsole second(broker, folder.path());
-    QTRY_COMPARE(second.console->roomSettings->text(), QStringLiteral("Sala... (em uso por outro Quorvel)"));
+    QTRY_COMPARE(second.action("roomSettings")->text(), QStringLiteral("Sala... (em uso por outro Quorvel)"));
     QTRY_COMPARE(second.dialogs.messages.size(), 1);
     QVERIFY(second.dialogs.messages.first().text.contains(QStringLiteral("Outro Quorvel")));
     second.call("77");
-    QCOMPARE(second.console->frmSenhas_->txtSenha->text(), QStringLiteral("77"));
+    QCOMPARE(second.console->panel()->txtSenha->text(), QStringLiteral("77"));
     first.call("41");
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
     QCOMPARE(broker.connections().size(), 1);
@@ -557,7 +535,7 @@ void ConsoleRoomTest::theCallReachesTheOutboxWithItsLogLine()
     writeIni(folder.path(), iniFor(3));
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
-    QTRY_COMPARE(f.console->roomSettings->text(), QStringLiteral("Sala... (conectada)"));
+    QTRY_COMPARE(f.action("roomSettings")->text(), QStringLiteral("Sala... (conectada)"));
     broker.hold();
     f.call("41"); // no event loop turns between the Enter and what follows
     QFile outbox(folder.filePath(quorvel::roomOutboxFileName));

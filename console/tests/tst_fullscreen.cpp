@@ -23,20 +23,20 @@ void FullScreenTest::toFullScreenAndBack()
     panel.setGeometry(100, 120, 800, 450);
     QTRY_COMPARE(panel.geometry(), QRect(100, 120, 800, 450));
 
-    QTest::keyClick(f.console->txtSenha, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(f.field(), Qt::Key_T, Qt::ControlModifier);
     QVERIFY(panel.fullScreen().isOn());
-    QVERIFY(f.console->TelaCheia1->isChecked());
+    QVERIFY(f.action("TelaCheia1")->isChecked());
     // The console is on the first screen; the panel fills the second one exactly.
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(f.console->screen(), QGuiApplication::screens().first());
     QTRY_COMPARE(panel.geometry(), QRect(1920, 0, 3840, 2160));
     QCOMPARE(panel.cursor().shape(), Qt::BlankCursor);
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QVERIFY(f.field()->hasFocus());
     QCOMPARE(panel.txtSenha->text(), QStringLiteral("42"));
 
     TRIGGER(f, "TelaCheia1");
     QVERIFY(!panel.fullScreen().isOn());
-    QVERIFY(!f.console->TelaCheia1->isChecked());
+    QVERIFY(!f.action("TelaCheia1")->isChecked());
     QTRY_COMPARE(panel.geometry(), QRect(100, 120, 800, 450));
     QCOMPARE(panel.cursor().shape(), Qt::ArrowCursor);
 }
@@ -48,10 +48,10 @@ void FullScreenTest::escapeReturnsTheWindow()
     TRIGGER(f, "TelaCheia1");
     QVERIFY(f.panel().fullScreen().isOn());
     QCursor::setPos(f.panel().geometry().center());
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Escape);
+    QTest::keyClick(f.field(), Qt::Key_Escape);
     QVERIFY(!f.panel().fullScreen().isOn());
-    QVERIFY(!f.console->TelaCheia1->isChecked());
-    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("7"));
+    QVERIFY(!f.action("TelaCheia1")->isChecked());
+    QCOMPARE(f.field()->text(), QStringLiteral("7"));
 }
 
 void FullScreenTest::closingOnFullScreenIsAPlainClose()
@@ -60,9 +60,9 @@ void FullScreenTest::closingOnFullScreenIsAPlainClose()
     f.call(QStringLiteral("9"));
     TRIGGER(f, "TelaCheia1");
     f.panel().close();
-    QVERIFY(!f.console->TelaCheia1->isChecked());
-    QCOMPARE(f.console->txtsenha_bkp->text(), QStringLiteral("9"));
-    QVERIFY(f.console->Restaurar->isEnabled());
+    QVERIFY(!f.action("TelaCheia1")->isChecked());
+    QCOMPARE(f.console->board().backups()[0], QStringLiteral("9"));
+    QVERIFY(f.action("Restaurar")->isEnabled());
     f.call(QStringLiteral("10"));
     QVERIFY(!f.panel().fullScreen().isOn());
     QVERIFY(!(f.panel().windowState() & Qt::WindowFullScreen));

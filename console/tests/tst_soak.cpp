@@ -64,35 +64,35 @@ void SoakTest::twentyThousandCalls()
 
     while (expected.size() < calls) {
         ++step;
-        const QString current = f.panel().txtSenha->text();
-        const QString field = c.txtSenha->text();
+        const QString current = f.console->board().current();
+        const QString field = f.field()->text();
         const qsizetype chimesBefore = f.sound.played.size();
         bool shouldCall = false;
         QString called;
         const int pick = random.bounded(100);
         if (pick < 70) {
             const QString ticket = randomTicket(random);
-            QTest::keyClicks(c.txtSenha, ticket); // the field's text is selected: typing replaces it
-            QTest::keyClick(c.txtSenha, Qt::Key_Return);
+            QTest::keyClicks(f.field(), ticket); // the field's text is selected: typing replaces it
+            QTest::keyClick(f.field(), Qt::Key_Return);
             shouldCall = ticket != current;
             called = ticket;
         } else if (pick < 88) {
-            c.cmdProximo->click();
+            f.button("cmdProximo")->click();
             shouldCall = !current.isEmpty() && current != QStringLiteral("9999") && !field.isEmpty();
             called = QString::number(current.toInt() + 1);
         } else if (pick < 91) {
             f.dialogs.answers = {quorvel::Answer::Yes};
             TRIGGER(f, "Limpar1");
         } else if (pick < 94) {
-            QTest::keyClick(c.txtSenha, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(f.field(), Qt::Key_Z, Qt::ControlModifier);
         } else if (pick < 96) {
-            f.panel().close();
+            f.closePanel();
             settle();
         } else if (pick < 98) {
             f.dialogs.answers = {quorvel::Answer::Yes};
             f.trigger(QStringLiteral("Restaurar"));
         } else {
-            c.cmdRepetir->click();
+            f.button("cmdRepetir")->click();
         }
         const bool didCall = f.sound.played.size() > chimesBefore && f.sound.played.last() == 101;
         QVERIFY2(didCall == shouldCall, qPrintable(QStringLiteral("step %1").arg(step)));
@@ -122,7 +122,7 @@ void SoakTest::hostileInputKeepsTicketsClean()
 {
     ConsoleFixture f;
     quorvel::frmMain &c = *f.console;
-    quorvel::TicketField *field = c.txtSenha;
+    quorvel::TicketField *field = f.field();
     QRandomGenerator random(42);
     const QString junk = QStringLiteral("0123456789 -+.,eE\t\nabcxyzçãé٣１");
     auto junkText = [&] {
@@ -157,13 +157,13 @@ void SoakTest::hostileInputKeepsTicketsClean()
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(field, &drop);
         } else if (pick < 92) {
-            c.cmdProximo->click();
+            f.button("cmdProximo")->click();
         } else if (pick < 94) {
-            c.cmdChamar->click();
+            f.button("cmdChamar")->click();
         } else if (pick < 96) {
             f.trigger(QStringLiteral("cancSenha"));
         } else if (pick < 98) {
-            f.panel().close();
+            f.closePanel();
             settle();
         } else {
             f.dialogs.answers = {quorvel::Answer::Yes};

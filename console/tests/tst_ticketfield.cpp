@@ -70,10 +70,10 @@ void TicketFieldTest::typedKeys()
     QFETCH(QTestEventList, keys);
     QFETCH(QString, expected);
     ConsoleFixture f;
-    f.console->txtSenha->setText(start);
-    f.console->txtSenha->end(false);
-    keys.simulate(f.console->txtSenha);
-    QCOMPARE(f.console->txtSenha->text(), expected);
+    f.field()->setText(start);
+    f.field()->end(false);
+    keys.simulate(f.field());
+    QCOMPARE(f.field()->text(), expected);
 }
 
 void TicketFieldTest::clipboardKeysDoNothing()
@@ -81,12 +81,12 @@ void TicketFieldTest::clipboardKeysDoNothing()
     ConsoleFixture f;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("77"));
-    f.console->txtSenha->setText(QStringLiteral("12"));
-    f.console->txtSenha->selectAll();
-    QTest::keyClick(f.console->txtSenha, Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(f.console->txtSenha, Qt::Key_X, Qt::ControlModifier);
-    QTest::keyClick(f.console->txtSenha, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.console->txtSenha->text(), QStringLiteral("12"));
+    f.field()->setText(QStringLiteral("12"));
+    f.field()->selectAll();
+    QTest::keyClick(f.field(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f.field(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(f.field(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.field()->text(), QStringLiteral("12"));
     QCOMPARE(clipboard->text(), QStringLiteral("77"));
 }
 
@@ -112,9 +112,9 @@ void TicketFieldTest::arrivingText()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     ConsoleFixture f;
-    f.console->txtSenha->setText(QStringLiteral("9"));
-    f.console->txtSenha->setText(text);
-    QCOMPARE(f.console->txtSenha->text(), expected);
+    f.field()->setText(QStringLiteral("9"));
+    f.field()->setText(text);
+    QCOMPARE(f.field()->text(), expected);
 }
 
 // What an input method delivers: the text it shows while composing, and what it commits.
@@ -151,10 +151,10 @@ void TicketFieldTest::composedCharacters()
     for (const Composition &step : input) {
         QInputMethodEvent event(step.preedit, {});
         event.setCommitString(step.commit);
-        QCoreApplication::sendEvent(f.console->txtSenha, &event);
+        QCoreApplication::sendEvent(f.field(), &event);
     }
-    QCOMPARE(f.console->txtSenha->text(), expected);
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    QCOMPARE(f.field()->text(), expected);
+    QTest::keyClick(f.field(), Qt::Key_Return);
     QCOMPARE(f.logLines(), QStringList{"08:05:09|" + expected});
 }
 
@@ -183,7 +183,7 @@ void TicketFieldTest::pasteRoutesGoThroughTheCheck()
     QFETCH(QString, pasted);
     QFETCH(QString, expected);
     ConsoleFixture f;
-    quorvel::TicketField *field = f.console->txtSenha;
+    quorvel::TicketField *field = f.field();
     switch (route) {
     case PasteRoute::ShiftInsert:
         QGuiApplication::clipboard()->setText(pasted);
@@ -212,7 +212,7 @@ void TicketFieldTest::pasteRoutesGoThroughTheCheck()
 void TicketFieldTest::rightButtonIsRefused()
 {
     ConsoleFixture f;
-    quorvel::TicketField *field = f.console->txtSenha;
+    quorvel::TicketField *field = f.field();
     field->setText(QStringLiteral("42"));
     QTest::mouseClick(field, Qt::RightButton);
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -257,8 +257,8 @@ void TicketFieldTest::menuShortcutsReachTheMenu()
     QVERIFY(item);
     QCOMPARE(item->shortcut(), keys);
     QSignalSpy triggered(item, &QAction::triggered);
-    f.console->txtSenha->setText(QStringLiteral("12"));
-    QTest::keySequence(f.console->txtSenha, keys);
+    f.field()->setText(QStringLiteral("12"));
+    QTest::keySequence(f.field(), keys);
     QCOMPARE(triggered.size(), 1);
 }
 
@@ -277,9 +277,9 @@ void TicketFieldTest::accessKeysPressTheButtons()
     QFETCH(QString, button);
     ConsoleFixture f;
     QSignalSpy clicked(f.console->findChild<quorvel::CommandButton *>(button), &quorvel::CommandButton::clicked);
-    QTest::keyClick(f.console->txtSenha, key, Qt::AltModifier);
+    QTest::keyClick(f.field(), key, Qt::AltModifier);
     QCOMPARE(clicked.size(), 1); // at once, not after the button's pressed look
-    QCOMPARE(f.console->txtSenha->text(), QString());
+    QCOMPARE(f.field()->text(), QString());
 }
 
 // "55", Alt+C and "6" typed back to back call 55, then leave 6 in the field for the next call.
@@ -287,9 +287,9 @@ void TicketFieldTest::accessKeyActsBeforeTheNextKey()
 {
     ConsoleFixture f;
     f.type(QStringLiteral("55"));
-    QTest::keyClick(f.console->txtSenha, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(f.field(), Qt::Key_C, Qt::AltModifier);
     f.type(QStringLiteral("6"));
-    QTest::keyClick(f.console->txtSenha, Qt::Key_Return);
+    QTest::keyClick(f.field(), Qt::Key_Return);
     QCOMPARE(f.logLines(), (QStringList{"08:05:09|55", "08:05:09|6"}));
 }
 
@@ -317,7 +317,7 @@ void TicketFieldTest::enterPressesAFocusedButton()
     QTest::keyClick(pressed, key, modifiers);
     QCOMPARE(clicked.size(), 1);
     // The command's last step gives the keyboard back to the number field.
-    QVERIFY(f.console->txtSenha->hasFocus());
+    QVERIFY(f.field()->hasFocus());
 }
 
 QTEST_MAIN(TicketFieldTest)

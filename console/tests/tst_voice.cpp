@@ -19,32 +19,32 @@ void VoiceTest::menuStates()
 {
     ConsoleFixture f;
     quorvel::frmMain &c = *f.console;
-    QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
+    QVERIFY(!f.action("VozSim1")->isChecked() && f.action("VozNao1")->isChecked());
     QCOMPARE(f.sound.prepared, 0);
     for (int twice = 0; twice < 2; ++twice) {
         TRIGGER(f, "VozSim1");
-        QVERIFY(c.VozSim1->isChecked() && !c.VozNao1->isChecked());
+        QVERIFY(f.action("VozSim1")->isChecked() && !f.action("VozNao1")->isChecked());
     }
     QVERIFY(f.sound.prepared > 0);
     for (int twice = 0; twice < 2; ++twice) {
         TRIGGER(f, "VozNao1");
-        QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
+        QVERIFY(!f.action("VozSim1")->isChecked() && f.action("VozNao1")->isChecked());
     }
 }
 
 void VoiceTest::withoutEngineVoiceIsGreyedOut()
 {
     ConsoleFixture installed;
-    QVERIFY(installed.console->voz1->menuAction()->isEnabled());
+    QVERIFY(installed.menu("voz1")->menuAction()->isEnabled());
 
     ConsoleFixture f(false);
     quorvel::frmMain &c = *f.console;
-    QVERIFY(!c.voz1->isEnabled());
-    QVERIFY2(!c.voz1->menuAction()->isEnabled(), "\"Voz\" is greyed out in Configurações");
-    QVERIFY(c.config1->isEnabled() && c.som->menuAction()->isEnabled());
-    QVERIFY(!c.VozSim1->isChecked() && c.VozNao1->isChecked());
+    QVERIFY(!f.menu("voz1")->isEnabled());
+    QVERIFY2(!f.menu("voz1")->menuAction()->isEnabled(), "\"Voz\" is greyed out in Configurações");
+    QVERIFY(f.menu("config1")->isEnabled() && f.menu("som")->menuAction()->isEnabled());
+    QVERIFY(!f.action("VozSim1")->isChecked() && f.action("VozNao1")->isChecked());
     f.call(QStringLiteral("42"));
-    c.cmdRepetir->click();
+    f.button("cmdRepetir")->click();
     QCOMPARE(f.sound.played, (QList<int>{101, 102}));
     QCOMPARE(f.sound.spoken, (QStringList{"", ""}));
     QCOMPARE(f.sound.prepared, 0);
@@ -67,8 +67,8 @@ void VoiceTest::callsAndRepeatsSpeak()
     QVERIFY(f.trigger(voice ? QStringLiteral("VozSim1") : QStringLiteral("VozNao1")));
     f.call(QStringLiteral("0042"));
     f.call(QStringLiteral("0042")); // refused: says nothing
-    f.console->cmdRepetir->click();
-    f.console->cmdProximo->click();
+    f.button("cmdRepetir")->click();
+    f.button("cmdProximo")->click();
     QCOMPARE(f.sound.played, (QList<int>{101, 102, 101}));
     QCOMPARE(f.sound.spoken, spoken);
 }

@@ -12,23 +12,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QtEndian>
 
 using quorvel::ControlLayout;
 using quorvel::frmSenhas;
 using quorvel::LargeTextLabel;
 using quorvel::toPixels;
-
-// Stands for the console: remembers what the panel's closing wrote back.
-struct ConsoleStandIn final : quorvel::PanelCloseListener {
-    void saveBackups(const std::array<QString, 4> &visibleSlots) override { backups = visibleSlots; }
-    void setRestoreEnabled(bool enabled) override { restoreEnabled = enabled; }
-    void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
-
-    std::array<QString, 4> backups{};
-    bool restoreEnabled = false;
-    bool cancelEnabled = true;
-};
 
 enum class Logo { None, Jpeg, WideJpeg, PngNamedJpg, LowerCaseName, TextFile, EmptyFile, Folder, TruncatedJpeg, Declares30000, Declares60000, HiddenFile };
 Q_DECLARE_METATYPE(Logo)
@@ -41,8 +31,7 @@ private slots:
     void colours();
     void logo_data();
     void logo();
-    void closing_data();
-    void closing();
+    void drawsTheBoardAndClosesWithoutKeepingIt();
     void centredOnFirstShow();
     void resizeBackToLoadSizeIsExact();
     void layoutAtEachSize_data();
@@ -56,7 +45,6 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
-    ConsoleStandIn m_console;
 };
 
 namespace {
@@ -104,7 +92,7 @@ void PanelTest::initTestCase()
 void PanelTest::layoutTableAfterLoad()
 {
     for (int load = 0; load < 3; ++load) {
-        frmSenhas panel(m_folder.path(), m_console);
+        frmSenhas panel(m_folder.path());
         const std::vector<ControlLayout> &table = panel.layoutTable();
         QCOMPARE(table.size(), std::size_t(11));
         QCOMPARE(table[0].Width, 15015.0f);
@@ -130,7 +118,7 @@ void PanelTest::layoutTableAfterLoad()
 
 void PanelTest::colours()
 {
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     const QColor navy(0, 51, 102);
     const QColor amber(255, 204, 0);
     for (QLabel *slot : {panel.txtSenha, panel.txtSenha1, panel.txtSenha2, panel.txtSenha3}) {
@@ -186,7 +174,7 @@ void PanelTest::logo()
     case Logo::Declares30000: write(path, jpegDeclaring(30000)); break;
     case Logo::Declares60000: write(path, jpegDeclaring(60000)); break;
     }
-    frmSenhas panel(folder.path(), m_console);
+    frmSenhas panel(folder.path());
     const QPixmap decoded = panel.imgLogo->pixmap();
     QCOMPARE(!decoded.isNull(), shown);
     QCOMPARE(twips(panel.Label1), heading);
@@ -208,41 +196,37 @@ void PanelTest::logo()
     }
 }
 
-void PanelTest::closing_data()
+// The panel shows the board, the undo slot in its hidden label, and holds nothing of its own:
+// closed, it only says so and is gone.
+void PanelTest::drawsTheBoardAndClosesWithoutKeepingIt()
 {
-    QTest::addColumn<QStringList>("history");
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("after calls") << QStringList{"5", "4", "3", "2", "1"} << true;
-    QTest::newRow("one call, empty slots saved as empty") << QStringList{"7", "", "", "", ""} << true;
-    QTest::newRow("current slot empty, older ones not") << QStringList{"", "4", "3", "2", "1"} << false;
-    QTest::newRow("nothing shown") << QStringList{"", "", "", "", ""} << false;
-}
+    quorvel::CallBoard board;
+    board.stageClient(QStringLiteral("ana"));
+    for (const char *ticket : {"1", "2", "3", "4", "5"})
+        board.call(QString::fromLatin1(ticket));
+    auto *panel = new frmSenhas(m_folder.path());
+    panel->draw(board);
+    QStringList drawn;
+    for (const QLabel *label : {panel->txtSenha, panel->txtSenha1, panel->txtSenha2, panel->txtSenha3, panel->txtSenha4})
+        drawn << label->text();
+    QCOMPARE(drawn, (QStringList{"5", "4", "3", "2", "1"}));
+    QVERIFY(panel->lblCliente->text().isEmpty()); // the name went with the first call
+    board.stageClient(QStringLiteral("bia"));
+    board.call(QStringLiteral("6"));
+    panel->draw(board);
+    QCOMPARE(panel->lblCliente->text(), QStringLiteral("BIA"));
 
-void PanelTest::closing()
-{
-    QFETCH(QStringList, history);
-    QFETCH(bool, saved);
-    ConsoleStandIn console;
-    console.backups = {"old", "old1", "old2", "old3"};
-    auto *panel = new frmSenhas(m_folder.path(), console);
-    QLabel *labels[] = {panel->txtSenha, panel->txtSenha1, panel->txtSenha2, panel->txtSenha3, panel->txtSenha4};
-    for (int i = 0; i < 5; ++i)
-        labels[i]->setText(history[i]);
     QPointer<frmSenhas> alive(panel);
+    QSignalSpy unloaded(panel, &frmSenhas::unloaded);
     panel->show();
     QVERIFY(panel->close());
-    QVERIFY(panel->txtSenha4->text().isEmpty());
-    const std::array<QString, 4> expected = saved ? std::array<QString, 4>{history[0], history[1], history[2], history[3]}
-                                                  : std::array<QString, 4>{"old", "old1", "old2", "old3"};
-    QCOMPARE(console.backups, expected);
-    QCOMPARE(console.restoreEnabled, saved);
-    QVERIFY(!console.cancelEnabled);
+    QCOMPARE(unloaded.count(), 1);
     QTRY_VERIFY(alive.isNull()); // the window is destroyed
 }
 
 void PanelTest::centredOnFirstShow()
 {
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     const QPoint offCentre = panel.frameGeometry().center() - panel.screen()->availableGeometry().center();
@@ -256,7 +240,7 @@ void PanelTest::centredOnFirstShow()
 
 void PanelTest::resizeBackToLoadSizeIsExact()
 {
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QList<QRect> places;
@@ -306,7 +290,7 @@ void PanelTest::layoutAtEachSize()
     QFETCH(QString, control);
     QFETCH(QRect, place);
     QFETCH(double, points);
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.resize(size);
@@ -319,8 +303,8 @@ void PanelTest::layoutAtEachSize()
 
 void PanelTest::manyResizesEndWhereOneDoes()
 {
-    frmSenhas once(m_folder.path(), m_console);
-    frmSenhas many(m_folder.path(), m_console);
+    frmSenhas once(m_folder.path());
+    frmSenhas many(m_folder.path());
     for (frmSenhas *panel : {&once, &many}) {
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
@@ -337,7 +321,7 @@ void PanelTest::manyResizesEndWhereOneDoes()
 
 void PanelTest::minimisedPanelIsLeftAlone()
 {
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.resize(1400, 700);
@@ -361,7 +345,7 @@ void PanelTest::noWarningsAtAnySize()
 {
     QFETCH(QSize, size);
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    frmSenhas panel(m_folder.path(), m_console);
+    frmSenhas panel(m_folder.path());
     panel.txtSenha->setText(QStringLiteral("0042"));
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "consolefixture.h"
 #include "testbroker.h"
 
 #include "console/frmmain.h"
@@ -69,10 +69,11 @@ struct Console {
     }
     void call(const QString &ticket)
     {
-        window->txtSenha->setText(ticket);
-        QTest::keyClick(window->txtSenha, Qt::Key_Return);
+        auto *field = childNamed<TicketField>(*window, "txtSenha");
+        field->setText(ticket);
+        QTest::keyClick(field, Qt::Key_Return);
     }
-    bool connected() const { return window->roomSettings->text().endsWith(QStringLiteral("(conectada)")); }
+    bool connected() const { return childNamed<QAction>(*window, "roomSettings")->text().endsWith(QStringLiteral("(conectada)")); }
     int callLogLines() const
     {
         QFile log(window->callLog().pathFor(clock.now().date()));
@@ -224,7 +225,7 @@ void SalaTest::brokerKilledAndRestarted()
         one.call(QString::fromLatin1(ticket));
         two.call(QString::number(QByteArray(ticket).toInt() + 10));
         // Each console goes on as if alone: its own panel, its log, its chime.
-        QCOMPARE(one.window->frmSenhas_->txtSenha->text(), QString::fromLatin1(ticket));
+        QCOMPARE(one.window->panel()->txtSenha->text(), QString::fromLatin1(ticket));
     }
     QCOMPARE(one.sound.played.size(), 3);
     QCOMPARE(one.callLogLines(), 3);

@@ -7,38 +7,72 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 namespace quorvel {
 
+// A window's control, menu or item by the name its definition gives it, as a person finds it
+// on the screen. A name that is not there ends the test, naming it.
+template <class Child>
+Child *childNamed(const QWidget &window, const char *name)
+{
+    auto *child = window.findChild<Child *>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), Child::staticMetaObject.className(), name);
+    return child;
+}
+
 // A console shown offscreen over the fakes, with its executable folder in a temporary
 // folder of its own; an installation without a voice engine when told so.
 struct ConsoleFixture {
-    explicit ConsoleFixture(bool voiceInstalled = true)
+    explicit ConsoleFixture(bool voiceInstalled = true) { open(folder.path(), voiceInstalled, connectToRoom); }
+    // A counter of a room: its executable folder (where QUORVEL.INI names the room) and how
+    // it reaches the room's broker.
+    ConsoleFixture(const QString &executableFolder, RoomTransportFactory connectRoom)
     {
-        quorvel::ConsoleServices services{dialogs, clock, sound, folder.path()};
-        services.voiceInstalled = voiceInstalled;
-        console = std::make_unique<quorvel::frmMain>(services);
-        console->show();
-        console->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+        open(executableFolder, true, std::move(connectRoom));
     }
 
-    quorvel::frmSenhas &panel() { return *console->frmSenhas_.get(); }
-    QStringList history()
+    TicketField *field() const { return childNamed<TicketField>(*console, "txtSenha"); }
+    CommandButton *button(const char *name) const { return childNamed<CommandButton>(*console, name); }
+    QAction *action(const char *name) const { return childNamed<QAction>(*console, name); }
+    QMenu *menu(const char *name) const { return childNamed<QMenu>(*console, name); }
+    QLabel *label(const char *name) const { return childNamed<QLabel>(*console, name); }
+
+    // The panel window; a test that needs one when there is none ends there.
+    quorvel::frmSenhas &panel() const
     {
-        QStringList texts;
-        for (const QLabel *slot : panel().history())
-            texts << slot->text();
-        return texts;
+        if (!console->panel())
+            qFatal("the console has no panel window");
+        return *console->panel();
     }
-    void type(const QString &keys) { QTest::keyClicks(console->txtSenha, keys); }
+    // Closes the panel window as its close box does, when there is one.
+    void closePanel() const
+    {
+        if (frmSenhas *window = console->panel())
+            window->close();
+    }
+    // The board's history, newest first with the undo slot last, once the panel's labels are
+    // seen to draw it: otherwise what they show, marked, so that the comparison fails.
+    QStringList history() const
+    {
+        const auto &board = console->board().history();
+        const QStringList kept(board.begin(), board.end());
+        if (!console->panel())
+            return kept;
+        QStringList drawn;
+        for (const QLabel *slot : panel().history())
+            drawn << slot->text();
+        return drawn == kept ? kept : QStringList{QStringLiteral("the panel shows:")} + drawn;
+    }
+    void type(const QString &keys) { QTest::keyClicks(field(), keys); }
     void call(const QString &ticket)
     {
-        console->txtSenha->setText(ticket);
-        QTest::keyClick(console->txtSenha, Qt::Key_Return);
+        field()->setText(ticket);
+        QTest::keyClick(field(), Qt::Key_Return);
     }
     // Chooses a menu item as the attendant would: only an enabled one can be chosen.
     bool trigger(const QString &objectName)
@@ -50,6 +84,15 @@ struct ConsoleFixture {
         return true;
     }
     QStringList logLines() const;
+
+    void open(const QString &executableFolder, bool voiceInstalled, RoomTransportFactory connectRoom)
+    {
+        ConsoleServices services{dialogs, clock, sound, executableFolder, std::move(connectRoom), voiceInstalled};
+        console = std::make_unique<frmMain>(services);
+        console->show();
+        console->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+    }
 
     QTemporaryDir folder;
     FakeDialogs dialogs;
