@@ -33,6 +33,7 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
 
 check "the installer runs silently (/S) and ends with status 0" wine "$setup" /S
 check "quorvel.exe is installed in %LOCALAPPDATA%\\Programs\\Quorvel" test -f "$app/quorvel.exe"
+check "Qt's texts in Portuguese are installed beside it" test -f "$app/translations/qtbase_pt_BR.qm"
 check "the Start menu has its shortcut" test -f "$menu/Quorvel.lnk"
 registered() { wine reg query "$uninstall_key" /v DisplayVersion | tr -d '\r' | grep -q "REG_SZ *$version\$"; }
 check "the user's list of programs has Quorvel $version, with its uninstaller" registered

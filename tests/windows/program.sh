@@ -16,7 +16,7 @@ dist=$(readlink -f -- "$2")
 mkdir -p -- "$3" && out=$(cd -- "$3" && pwd)
 source "$(dirname "$0")/../e2e/lib.sh"
 
-require Xvfb openbox setxkbmap xdotool xprop xwininfo xclip import pulseaudio pactl parec sox od awk unzip wine wrestool
+require Xvfb openbox setxkbmap xdotool xprop xwininfo xclip import pulseaudio pactl parec sox od awk unzip wine wrestool qtpaths6
 version=$(sed -n 's/^QUORVEL_PACKAGE_VERSION=//p' "$cross/quorvel-version.txt")
 zip=$dist/Quorvel-$version-windows-x64.zip
 [[ -n $version && -f $zip ]] || die "the portable zip of the build's version is in $dist" "version '$version'"
@@ -53,6 +53,9 @@ voice_engine() {
     done
 }
 check "espeak-ng.dll (with the functions Quorvel calls) and its pt-BR data alone are beside quorvel.exe" voice_engine
+# Qt's own texts in Portuguese, Debian's catalogue of the very Qt version as it is.
+qt_portuguese() { cmp -s "$app/translations/qtbase_pt_BR.qm" "$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_pt_BR.qm"; }
+check "translations/qtbase_pt_BR.qm (Qt's own texts in Portuguese) is beside quorvel.exe" qt_portuguese
 
 # =============================================================================================
 # The servers. The layout is chosen before Wine starts, as on an office PC, so that Wine reads
@@ -174,6 +177,43 @@ check "br layout: \"GONÇALVES\" typed into the client's name arrives as typed" 
 check "br layout, dead keys: \"Mônica\" arrives as typed" typed_name "Mônica" key --delay 60 shift+m dead_circumflex o n i c a
 check "and \"José\" after it" typed_name "José" key --delay 60 shift+j o s dead_acute e
 check "and \"José Antônio\"" typed_name "José Antônio" key --delay 60 shift+j o s dead_acute e space shift+a n t dead_circumflex o n i o
+
+# =============================================================================================
+# Qt's own edit menu of a text field speaks Portuguese under Windows too: in the client's name
+# box, "o" is the access key of its "C&olar" (English has "&Paste", and no "o").
+
+portuguese_edit_menu() {
+    local box menu
+    focus_console
+    xdotool key F11
+    poll 5000 find_window Quorvel dialog || {
+        why="no input box"
+        return 1
+    }
+    box=$found
+    poll 2000 active_is "$box"
+    # The name copied, then typed over: what the menu pastes shows in the field.
+    xdotool type COLADO
+    xdotool key ctrl+a ctrl+c
+    poll 2000 eval '[[ $(clipboard) == COLADO ]]'
+    xdotool type X
+    xdotool key ctrl+a shift+F10
+    poll 3000 eval '[[ -n $(popups quorvel.exe) ]]' || {
+        why="Shift+F10 opened no menu"
+        xdotool key Escape
+        return 1
+    }
+    menu=$(popups quorvel.exe | head -n 1)
+    geometry "$menu"
+    shot root "$run/edit-menu.png" && convert "$run/edit-menu.png" -crop "$((gw + 40))x$((gh + 60))+$((gx - 20))+$((gy - 40))" +repage "$out/windows-edit-menu.png"
+    xdotool key o
+    xdotool key ctrl+a ctrl+c
+    poll 2000 eval '[[ $(clipboard) == COLADO ]]'
+    why="after \"o\" the name holds \"$(clipboard)\""
+    xdotool key Escape
+    poll 3000 gone "$box" && [[ $(clipboard) == COLADO ]]
+}
+check "a text field's own menu (Shift+F10) is Qt's in Portuguese: \"o\" pastes (windows-edit-menu.png)" portuguese_edit_menu
 
 # =============================================================================================
 # The voice: Configurações > Voz > Sim walked with the keyboard as on Windows (Alt, then the

@@ -8,8 +8,8 @@
 # table); every DLL is then found by following the import tables of the programs and
 # plugins, so nothing is listed by hand that the linker already knows. A DLL that is neither
 # ours nor one that Windows itself provides (as Wine's copy of the system DLLs tells) fails
-# the deployment rather than a user's start-up. --offscreen adds the offscreen platform that
-# the unit tests run on.
+# the deployment rather than a user's start-up. Qt's texts in Portuguese go into translations/.
+# --offscreen adds the offscreen platform that the unit tests run on.
 set -euo pipefail
 
 dest=$1
@@ -60,6 +60,17 @@ cp "${engine[0]}" "$dest/espeak-ng.dll"
 queue+=("$dest/espeak-ng.dll")
 rm -rf "$dest/espeak-ng-data"
 cp -r "$cache/espeak-ng/share/espeak-ng-data" "$dest/espeak-ng-data"
+
+# Qt's own texts in Portuguese (standard buttons, a field's edit menu), which Quorvel looks for
+# in translations/ beside it. The catalogue is the same file on every system, so Debian's copy
+# of the very Qt version is taken (qt6-translations-l10n); it names no other to load with it.
+catalogue=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_pt_BR.qm
+if [[ ! -e $catalogue ]]; then
+    echo "$catalogue não existe: rode tools/setup.sh windows (qt6-translations-l10n)" >&2
+    exit 1
+fi
+mkdir -p "$dest/translations"
+cp "$catalogue" "$dest/translations/"
 
 declare -A seen=()
 find_dll() {
