@@ -289,9 +289,24 @@ void frmMain::Form_Load()
     setColour(Label1, QPalette::WindowText, style::navy);
     setColour(txtSenha, QPalette::Base, style::navy);
     setColour(txtSenha, QPalette::Text, style::amber);
-    openPanel();
     draw();
     startRoom();
+}
+
+// The attendant sees the console first: what its first paint does not need comes right after
+// it, and a command that needs the panel sooner makes it itself.
+bool frmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &frmMain::afterFirstPaint, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
+void frmMain::afterFirstPaint()
+{
+    openPanel();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -48,13 +48,14 @@ public:
     ~frmMain() override;
 
     const CallBoard &board() const { return m_board; }
-    // The display panel while its window exists: made hidden at start-up, shown by a call,
-    // "Abrir", "Restaurar" or "Tela Cheia", and gone once closed.
+    // The display panel while its window exists: made hidden right after the console's first
+    // paint, shown by a call, "Abrir", "Restaurar" or "Tela Cheia", and gone once closed.
     frmSenhas *panel() const { return m_panel; }
     CallLog &callLog() { return m_log; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -101,6 +102,7 @@ private:
     void closePanel();
     void panelClosed();
     void Form_Load();
+    void afterFirstPaint();
     void Form_Unload();
     void SetAlwaysOnTop(bool on);
     void draw();
@@ -156,6 +158,7 @@ private:
     ConsoleServices m_services;
     CallBoard m_board;
     QPointer<frmSenhas> m_panel;
+    bool m_painted = false;
     CallLog m_log;
     std::unique_ptr<ConsoleRoom> m_room; // none without a room configured
 };

@@ -53,7 +53,7 @@ void ConsoleTest::startUpState()
     QCOMPARE(f.label("Label1")->palette().color(QPalette::WindowText), QColor(0, 51, 102));
     QCOMPARE(f.field()->palette().color(QPalette::Base), QColor(0, 51, 102));
     QCOMPARE(f.field()->palette().color(QPalette::Text), QColor(255, 204, 0));
-    QVERIFY(c.panel());
+    QVERIFY(c.panel()); // made right after the first paint
     QVERIFY(!c.panel()->isVisible());
     QVERIFY(f.field()->hasFocus());
     QVERIFY(f.field()->text().isEmpty());

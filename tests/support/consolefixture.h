@@ -92,6 +92,8 @@ struct ConsoleFixture {
         console->show();
         console->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(console.get()));
+        // Settled as an attendant finds it: the hidden panel follows the first paint.
+        QTRY_VERIFY(console->panel());
     }
 
     QTemporaryDir folder;
