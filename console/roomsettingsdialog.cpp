@@ -55,6 +55,83 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+// A control as its row describes it; widths in characters of the dialog's font.
+void setUp(QWidget &control, const roomsettings::ControlDef &def, int character)
+{
+    using roomsettings::Role;
+    control.setObjectName(QString::fromLatin1(def.name));
+    if (auto *field = qobject_cast<QLineEdit *>(&control)) {
+        if (def.role == Role::Secret)
+            field->setEchoMode(QLineEdit::Password);
+        field->setMinimumWidth(roomsettings::fieldCharacters * character);
+    } else if (auto *label = qobject_cast<QLabel *>(&control)) {
+        label->setText(QString::fromUtf8(def.text));
+        // Problems may quote what was typed: shown as typed, never read as markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(def.role != Role::Caption);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (def.role == Role::Problem)
+            setTextColour(label, roomsettings::colour::problem);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(&control)) {
+        button->setText(QString::fromUtf8(def.text));
+        if (auto *push = qobject_cast<QPushButton *>(button)) {
+            push->setAutoDefault(false);
+            push->setDefault(def.role == Role::DefaultButton);
+        }
+    }
+}
+
+// Where each row's controls go in the dialog's grid. A row's middle, and the closing
+// buttons, are boxes of their own in it.
+class GridPlaces {
+public:
+    GridPlaces(QGridLayout &grid, int character)
+        : m_grid(grid)
+        , m_character(character)
+    {
+    }
+
+    void place(QWidget *control, const roomsettings::ControlDef &def)
+    {
+        using roomsettings::Place;
+        switch (def.place) {
+        case Place::Caption: m_grid.addWidget(control, def.row, captionColumn); break;
+        case Place::Field: {
+            // A field takes the width its row leaves; a button keeps its own.
+            const bool button = qobject_cast<QPushButton *>(control);
+            box(def.row, fieldColumn, 1)->addWidget(control, button ? 0 : 1, button ? Qt::AlignLeft : Qt::Alignment());
+            break;
+        }
+        case Place::Problem:
+            control->setMinimumWidth(roomsettings::problemCharacters * m_character);
+            m_grid.addWidget(control, def.row, problemColumn);
+            break;
+        case Place::Closing: {
+            QHBoxLayout *closing = box(def.row, captionColumn, columns);
+            if (closing->isEmpty())
+                closing->addStretch();
+            closing->addWidget(control);
+            break;
+        }
+        }
+    }
+
+private:
+    QHBoxLayout *box(int row, int column, int span)
+    {
+        QHBoxLayout *&made = m_boxes[row];
+        if (!made) {
+            made = new QHBoxLayout;
+            m_grid.addLayout(made, row, column, 1, span);
+        }
+        return made;
+    }
+
+    QGridLayout &m_grid;
+    int m_character;
+    std::map<int, QHBoxLayout *> m_boxes;
+};
+
 } // namespace
 
 RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportFactory &connect, QWidget *parent)
@@ -83,74 +160,22 @@ RoomSettingsDialog::~RoomSettingsDialog() = default;
 
 void RoomSettingsDialog::createControls()
 {
-    using roomsettings::Place;
-    using roomsettings::Role;
     auto *grid = new QGridLayout(this);
     grid->setColumnStretch(problemColumn, 1);
-    // A row's middle, and the closing buttons, are boxes of their own in the grid.
-    std::map<int, QHBoxLayout *> boxes;
-    const auto boxAt = [&](int row, int column, int span) {
-        QHBoxLayout *&box = boxes[row];
-        if (!box) {
-            box = new QHBoxLayout;
-            grid->addLayout(box, row, column, 1, span);
-        }
-        return box;
-    };
     const int character = fontMetrics().averageCharWidth();
+    GridPlaces places(*grid, character);
     QWidget *previous = nullptr;
     for (const roomsettings::ControlDef &def : roomsettings::controlTable) {
-        const QString text = QString::fromUtf8(def.text);
         QWidget *control = std::visit(
             [&](auto member) -> QWidget * {
                 using Control = std::remove_reference_t<decltype(*(this->*member))>;
                 auto *created = new Control(this);
-                if constexpr (std::is_same_v<Control, QLineEdit>) {
-                    if (def.role == Role::Secret)
-                        created->setEchoMode(QLineEdit::Password);
-                    created->setMinimumWidth(roomsettings::fieldCharacters * character);
-                } else {
-                    created->setText(text);
-                }
                 this->*member = created;
                 return created;
             },
             def.member);
-        control->setObjectName(QString::fromLatin1(def.name));
-        if (auto *label = qobject_cast<QLabel *>(control)) {
-            // Problems may quote what was typed: shown as typed, never read as markup.
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(def.role != Role::Caption);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (def.role == Role::Problem)
-                setTextColour(label, roomsettings::colour::problem);
-        }
-        if (auto *button = qobject_cast<QPushButton *>(control)) {
-            button->setAutoDefault(false);
-            button->setDefault(def.role == Role::DefaultButton);
-        }
-        switch (def.place) {
-        case Place::Caption:
-            grid->addWidget(control, def.row, captionColumn);
-            break;
-        case Place::Field: {
-            // A field takes the width its row leaves; a button keeps its own.
-            const bool button = qobject_cast<QPushButton *>(control);
-            boxAt(def.row, fieldColumn, 1)->addWidget(control, button ? 0 : 1, button ? Qt::AlignLeft : Qt::Alignment());
-            break;
-        }
-        case Place::Problem:
-            control->setMinimumWidth(roomsettings::problemCharacters * character);
-            grid->addWidget(control, def.row, problemColumn);
-            break;
-        case Place::Closing: {
-            QHBoxLayout *closing = boxAt(def.row, captionColumn, columns);
-            if (closing->isEmpty())
-                closing->addStretch();
-            closing->addWidget(control);
-            break;
-        }
-        }
+        setUp(*control, def, character);
+        places.place(control, def);
         if (control->focusPolicy() != Qt::NoFocus) {
             if (previous)
                 setTabOrder(previous, control);
