@@ -1,5 +1,8 @@
 #include "roomclient.h"
 
+#include "core/roomretry.h"
+#include "platform/doorbell.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,12 +11,6 @@
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
-
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -25,23 +22,16 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::chrono::seconds firstRetry{1};
-constexpr std::chrono::seconds lastRetry{30};
-// From the TCP connection to the broker's answer (CONNACK).
-constexpr std::chrono::seconds answerTimeout{15};
 constexpr int keepAliveSeconds = 30;
 // A client id in use twice shows as connections dropped this soon, this many times running.
 constexpr std::chrono::seconds takenOverWithin{5};
 constexpr int takenOverTimes = 3;
-#ifdef Q_OS_WIN
-// How long one turn of the loop waits for the network: commands queued meanwhile wait at
-// most this long, and so does a stop.
-constexpr int loopMilliseconds = 50;
-#else
 // How long one turn of the loop waits when nothing happens: a queued command or a stop rings
-// the doorbell and ends the wait at once.
-constexpr int idleMilliseconds = 1000;
-#endif
+// the doorbell and ends the wait at once. Without the doorbell a command waited for the turn
+// to end by itself (50 ms turns), which was nearly all of a call's way from a console's Enter
+// to the room's screen: 50.6 ms median over loopback before, 3.6 ms after, most of that the
+// outbox's fsync.
+constexpr std::chrono::milliseconds idleTurn{1000};
 // What the destructor waits for the thread before leaving it to end on its own.
 constexpr std::chrono::seconds stopWait{2};
 constexpr int qos = 1;
@@ -82,53 +72,6 @@ RoomFailure failureOfAnswer(int reason)
     return RoomFailure::Other;
 }
 
-#ifndef Q_OS_WIN
-// Wakes the worker from its wait for the network as soon as a command is queued. Without it
-// a command waited for the wait to end by itself, up to a loop's length (50 ms), which was
-// nearly all of a call's way from a console's Enter to the room's screen: 50.6 ms median
-// over loopback before, 3.6 ms after, most of that the outbox's fsync.
-class Doorbell {
-public:
-    Doorbell()
-    {
-        if (::pipe2(m_fds, O_NONBLOCK | O_CLOEXEC) != 0)
-            m_fds[0] = m_fds[1] = -1; // the waits then end by their time alone
-    }
-    ~Doorbell()
-    {
-        for (int fd : m_fds) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    Doorbell(const Doorbell &) = delete;
-    Doorbell &operator=(const Doorbell &) = delete;
-
-    // From any thread. A write that fails on a full pipe is of no matter: it rings already.
-    void ring()
-    {
-        const char byte = 0;
-        if (m_fds[1] < 0)
-            return;
-        [[maybe_unused]] const auto written = ::write(m_fds[1], &byte, 1);
-    }
-    // Until the socket has something to read (or room to write what waits), the bell rings or
-    // the time is up. libmosquitto's loop, called afterwards without waiting, does the rest.
-    void wait(int socket, bool wantWrite, int milliseconds)
-    {
-        pollfd fds[2] = {{socket, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_fds[0], POLLIN, 0}};
-        if (::poll(fds, 2, milliseconds) > 0 && (fds[1].revents & POLLIN)) {
-            char drained[64];
-            while (::read(m_fds[0], drained, sizeof drained) > 0) {
-            }
-        }
-    }
-
-private:
-    int m_fds[2];
-};
-#endif
-
 } // namespace
 
 QString roomScreenClientId(const QString &folder)
@@ -138,28 +81,6 @@ QString roomScreenClientId(const QString &folder)
         machine = QSysInfo::machineHostName().toUtf8();
     const QByteArray place = machine + '\n' + QDir(folder).absolutePath().toUtf8();
     return QStringLiteral("quorvel-painel-") + QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(24));
-}
-
-QString describe(RoomFailure failure)
-{
-    switch (failure) {
-    case RoomFailure::None: return {};
-    case RoomFailure::HostNotFound: return QStringLiteral("O servidor da sala não foi encontrado: confira o nome em Servidor.");
-    case RoomFailure::Unreachable:
-        return QStringLiteral("O servidor da sala não atendeu: ele pode estar desligado, a porta pode estar errada ou a rede fora do ar.");
-    case RoomFailure::NotAuthorized: return QStringLiteral("O servidor da sala recusou o usuário ou a senha.");
-    case RoomFailure::TlsRefused:
-        return QStringLiteral("A conexão segura (TLS) foi recusada: o certificado do servidor não confere com a CA configurada ou com o nome do servidor.");
-    case RoomFailure::CertificateMissing:
-        return QStringLiteral("O certificado da sala não foi encontrado: confira o arquivo em CA. Sem ele nada é enviado ao servidor.");
-    case RoomFailure::NoAnswer: return QStringLiteral("O servidor da sala não respondeu a tempo.");
-    case RoomFailure::ConnectionLost: return QStringLiteral("A conexão com o servidor da sala caiu.");
-    case RoomFailure::IdInUse:
-        return QStringLiteral("Outro PC entrou na sala com a mesma identificação deste (uma pasta do Quorvel copiada de um PC "
-                              "para outro?).");
-    case RoomFailure::Other: break;
-    }
-    return QStringLiteral("Não foi possível falar com o servidor da sala.");
 }
 
 // Lives on its own thread, which alone touches libmosquitto; the client's thread reaches it
@@ -183,7 +104,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_commands.push_back(std::move(command));
         }
-        ringDoorbell();
+        m_doorbell.ring();
     }
     void stop()
     {
@@ -193,7 +114,7 @@ public:
             m_front = nullptr;
             m_wake.notify_all();
         }
-        ringDoorbell();
+        m_doorbell.ring();
     }
 
     // From the worker's thread, inside libmosquitto's callbacks or between its calls.
@@ -225,12 +146,6 @@ private:
     Ending serve(mosquitto *mosq);
     RoomFailure lost();
     int loop(mosquitto *mosq);
-    void ringDoorbell()
-    {
-#ifndef Q_OS_WIN
-        m_doorbell.ring();
-#endif
-    }
     void runCommands(mosquitto *mosq);
     bool stopping()
     {
@@ -263,9 +178,7 @@ private:
     // Shared with the client's thread.
     std::mutex m_mutex;
     std::condition_variable m_wake;
-#ifndef Q_OS_WIN
     Doorbell m_doorbell;
-#endif
     bool m_stopping = false;
     RoomClient *m_front;
     std::deque<std::function<void(mosquitto *)>> m_commands;
@@ -286,16 +199,14 @@ private:
 
 void RoomClient::Worker::run(std::promise<void> finished)
 {
-    std::chrono::seconds delay = firstRetry;
+    int failures = 0;
     while (!stopping()) {
         const Ending ending = session();
         if (stopping())
             break;
         reportConnection(RoomConnection::WaitingToRetry, ending.failure);
-        if (ending.wasConnected)
-            delay = firstRetry;
-        waitBeforeRetry(delay);
-        delay = std::min(delay * 2, lastRetry);
+        failures = ending.wasConnected ? 1 : failures + 1;
+        waitBeforeRetry(roomRetryDelay(failures));
     }
     finished.set_value();
 }
@@ -354,7 +265,7 @@ RoomFailure RoomClient::Worker::configure(mosquitto *mosq)
 
 RoomClient::Worker::Ending RoomClient::Worker::serve(mosquitto *mosq)
 {
-    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + roomAnswerTimeout;
     while (!stopping()) {
         runCommands(mosq);
         const int rc = loop(mosq);
@@ -384,12 +295,8 @@ RoomFailure RoomClient::Worker::lost()
 // One turn of libmosquitto's loop: reads, writes, keep-alive.
 int RoomClient::Worker::loop(mosquitto *mosq)
 {
-#ifdef Q_OS_WIN
-    return mosquitto_loop(mosq, loopMilliseconds, 1);
-#else
-    m_doorbell.wait(mosquitto_socket(mosq), mosquitto_want_write(mosq), idleMilliseconds);
+    m_doorbell.wait(net::Socket(mosquitto_socket(mosq)), mosquitto_want_write(mosq), idleTurn);
     return mosquitto_loop(mosq, 0, 1);
-#endif
 }
 
 void RoomClient::Worker::runCommands(mosquitto *mosq)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/roomsettings.h"
+#include "platform/roomfailure.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,25 +16,6 @@
 namespace quorvel {
 
 enum class RoomConnection { Connecting, Connected, WaitingToRetry };
-
-// Why the last connection failed or ended.
-// CertificateMissing: TLS is on and the CA file cannot be read, so nothing is sent at all.
-// IdInUse: the broker keeps ending the connection as another one comes with the same client id.
-enum class RoomFailure {
-    None,
-    HostNotFound,
-    Unreachable,
-    NotAuthorized,
-    TlsRefused,
-    CertificateMissing,
-    NoAnswer,
-    ConnectionLost,
-    IdInUse,
-    Other
-};
-
-// What to tell the attendant or the office, in Portuguese.
-QString describe(RoomFailure failure);
 
 // The client id of the room's screen run from `folder` on this PC: the same on every run, so
 // that the broker can keep its session, and another on any other PC or folder.
@@ -68,8 +50,7 @@ signals:
 //
 // Each connection is a fresh libmosquitto client with a clean session: nothing is resent by
 // the library, so the sender's own outbox is the one place a message is kept until
-// acknowledged. After a failure the next attempt waits 1 s, then twice as long each time,
-// up to 30 s. With TLS the server's certificate must chain to the configured CA and name the
+// acknowledged. After a failure the next attempt waits as roomRetryDelay() says. With TLS the server's certificate must chain to the configured CA and name the
 // configured server, and no connection is ever made without TLS: a CA file that cannot be
 // read ends the attempt before it connects.
 class RoomClient final : public RoomTransport {

@@ -1,67 +1,57 @@
+#include "platform/doorbell.h"
 #include "platform/roomclient.h"
+#include "platform/sockets.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+using quorvel::net::Socket;
+
 namespace {
 
-// A socket on 127.0.0.1 that completes TCP connections (the kernel does, from its backlog)
+// A socket on 127.0.0.1 that completes TCP connections (the system does, from its backlog)
 // and then never says a word: a TLS handshake with it waits for ever.
 class SilentServer {
 public:
     SilentServer()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+        : m_socket(quorvel::net::listenOnLoopback(8))
+        , m_port(quorvel::net::localPort(m_socket))
     {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0 && ::listen(m_fd, 8) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
     }
     int port() const { return m_port; }
-    int fd() const { return m_fd; }
+    Socket socket() const { return m_socket; }
     // Stops listening but keeps the port: connections to it are refused.
-    void deafen() { ::shutdown(m_fd, SHUT_RDWR); }
-    // Fills the queue of connections waiting to be accepted: the kernel then ignores new
+    void deafen()
+    {
+        quorvel::net::closeSocket(m_socket);
+        m_socket = quorvel::net::bindToLoopback(m_port);
+    }
+    // Fills the queue of connections waiting to be accepted: the system then ignores new
     // ones, and a blocking connect() to the port waits for minutes, like one to a host that
     // drops packets.
     void fillBacklog()
     {
-        ::listen(m_fd, 0);
-        for (int i = 0; i < 4; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(quint16(m_port));
-            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-            m_waiting << fd;
-        }
+        ::listen(m_socket, 0);
+        for (int i = 0; i < 4; ++i)
+            m_waiting << quorvel::net::connectToLoopback(m_port, false);
     }
     ~SilentServer()
     {
-        for (int fd : m_waiting)
-            ::close(fd);
-        ::close(m_fd);
+        for (Socket socket : m_waiting)
+            quorvel::net::closeSocket(socket);
+        quorvel::net::closeSocket(m_socket);
     }
 
 private:
-    int m_fd;
-    int m_port = 0;
-    QList<int> m_waiting;
+    Socket m_socket;
+    quint16 m_port;
+    QList<Socket> m_waiting;
 };
 
 // A plain TCP listener on 127.0.0.1 that takes every connection, keeps every byte it is sent
@@ -88,20 +78,20 @@ private:
     void serve()
     {
         while (!m_stop) {
-            pollfd listening{m_server.fd(), POLLIN, 0};
-            if (::poll(&listening, 1, 50) <= 0)
+            pollfd listening{m_server.socket(), POLLIN, 0};
+            if (quorvel::net::pollSockets(&listening, 1, 50) <= 0)
                 continue;
-            const int fd = ::accept(m_server.fd(), nullptr, nullptr);
-            pollfd reading{fd, POLLIN, 0};
+            const Socket socket = quorvel::net::acceptConnection(m_server.socket());
+            pollfd reading{socket, POLLIN, 0};
             char bytes[4096];
-            while (!m_stop && ::poll(&reading, 1, 300) > 0) {
-                const auto count = ::read(fd, bytes, sizeof bytes);
+            while (!m_stop && quorvel::net::pollSockets(&reading, 1, 300) > 0) {
+                const auto count = ::recv(socket, bytes, sizeof bytes, 0);
                 if (count <= 0)
                     break;
                 std::lock_guard lock(m_mutex);
                 m_received.append(bytes, count);
             }
-            ::close(fd);
+            quorvel::net::closeSocket(socket);
         }
     }
 
@@ -110,6 +100,24 @@ private:
     std::mutex m_mutex;
     QByteArray m_received;
     std::thread m_thread;
+};
+
+// Both ends of a TCP connection on 127.0.0.1.
+struct Connection {
+    Connection()
+    {
+        const Socket listener = quorvel::net::listenOnLoopback(1);
+        dialled = quorvel::net::connectToLoopback(quorvel::net::localPort(listener), true);
+        accepted = quorvel::net::acceptConnection(listener);
+        quorvel::net::closeSocket(listener);
+    }
+    ~Connection()
+    {
+        quorvel::net::closeSocket(dialled);
+        quorvel::net::closeSocket(accepted);
+    }
+    Socket dialled;
+    Socket accepted;
 };
 
 quorvel::RoomSettings settingsFor(int port, bool tls)
@@ -127,16 +135,68 @@ quorvel::RoomSettings settingsFor(int port, bool tls)
 } // namespace
 
 // The client without a broker: it says why it cannot connect, sends nothing, and can always
-// be destroyed, whatever it is waiting for.
+// be destroyed, whatever it is waiting for; and the doorbell that wakes its thread.
 class RoomClientTest : public QObject {
     Q_OBJECT
 private slots:
+    void doorbell_data();
+    void doorbell();
     void nobodyListening();
     void destroyedInTheMiddleOfAHandshake();
     void destroyedWhileItsConnectHangs();
     void destroyedBeforeStarting();
     void tlsNeverFallsBackToPlainText();
+
+private:
+    quorvel::net::SocketsInUse m_sockets;
 };
+
+// A wait that should end before its time has a minute: it ending by its time instead fails the
+// row, and a wait that never ends fails the suite by its own time limit.
+void RoomClientTest::doorbell_data()
+{
+    QTest::addColumn<int>("ringsBefore");
+    QTest::addColumn<bool>("ringWhileWaiting");
+    QTest::addColumn<QByteArray>("network"); // "": none; "read": it has bytes; "write": it has room
+    QTest::addColumn<int>("milliseconds");
+    QTest::addColumn<bool>("rang");
+    QTest::newRow("nothing happens: the time runs out") << 0 << false << QByteArray() << 50 << false;
+    QTest::newRow("rung before the wait") << 1 << false << QByteArray() << 60000 << true;
+    QTest::newRow("rung from another thread during the wait") << 0 << true << QByteArray() << 60000 << true;
+    QTest::newRow("rung ten thousand times: never blocks, one wait ends") << 10000 << false << QByteArray() << 60000 << true;
+    QTest::newRow("the network has bytes to read") << 0 << false << QByteArray("read") << 60000 << false;
+    QTest::newRow("the network has room for what waits to be written") << 0 << false << QByteArray("write") << 60000 << false;
+    QTest::newRow("rung with the network quiet") << 1 << false << QByteArray("quiet") << 60000 << true;
+}
+
+void RoomClientTest::doorbell()
+{
+    QFETCH(int, ringsBefore);
+    QFETCH(bool, ringWhileWaiting);
+    QFETCH(QByteArray, network);
+    QFETCH(int, milliseconds);
+    QFETCH(bool, rang);
+    quorvel::Doorbell bell;
+    Connection connection;
+    if (network == "read")
+        QCOMPARE(int(::send(connection.dialled, "x", 1, 0)), 1);
+    for (int i = 0; i < ringsBefore; ++i)
+        bell.ring();
+    std::thread ringer;
+    if (ringWhileWaiting)
+        ringer = std::thread([&bell] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            bell.ring();
+        });
+    const Socket watched = network.isEmpty() ? quorvel::net::noSocket : connection.accepted;
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(bell.wait(watched, network == "write", std::chrono::milliseconds(milliseconds)), rang);
+    if (ringer.joinable())
+        ringer.join();
+    QVERIFY(waited.elapsed() < 30000);
+    QVERIFY(!bell.wait(quorvel::net::noSocket, false, std::chrono::milliseconds(10))); // every ring heard at once
+}
 
 void RoomClientTest::nobodyListening()
 {
