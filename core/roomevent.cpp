@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -39,6 +40,7 @@ const QString counter = QStringLiteral("guiche");
 const QString client = QStringLiteral("cliente");
 const QString time = QStringLiteral("hora");
 const QString calls = QStringLiteral("chamadas");
+const QString version = QStringLiteral("v");
 } // namespace key
 
 // A name of 20 characters may take up to 80 UTF-16 units (accents and emoji take several);
@@ -85,6 +87,20 @@ std::optional<QJsonObject> parseObject(const QByteArray &payload)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// Before any other field: a newer version may have changed what they mean.
+std::optional<RoomRejection> versionProblem(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(key::version);
+    if (value.isUndefined())
+        return std::nullopt;
+    const auto version = wholeNumber(value, 1, std::numeric_limits<int>::max());
+    if (!version)
+        return RoomRejection::BadVersion;
+    if (*version > roomMessageVersion)
+        return RoomRejection::NewerVersion;
+    return std::nullopt;
 }
 
 // Reads the fields every message carries, first failure first.
@@ -216,7 +232,8 @@ QByteArray encodeRoomEvent(const RoomEvent &event)
                              {key::ticket, event.ticket},
                              {key::counter, event.counter},
                              {key::client, event.client},
-                             {key::time, roomTime(event.time)}};
+                             {key::time, roomTime(event.time)},
+                             {key::version, roomMessageVersion}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -227,6 +244,8 @@ Decoded<RoomEvent> decodeRoomEvent(const QByteArray &payload, int topicCounter)
     const auto object = parseObject(payload);
     if (!object)
         return RoomRejection::MalformedJson;
+    if (const auto problem = versionProblem(*object))
+        return *problem;
     Fields fields{*object, std::nullopt};
     RoomEvent event;
     event.consoleId = fields.id();
@@ -253,7 +272,8 @@ QByteArray encodeCounterState(const CounterState &state)
     const QJsonObject object{{key::id, state.consoleId.toString(QUuid::WithoutBraces)},
                              {key::seq, double(state.seq)},
                              {key::counter, state.counter},
-                             {key::calls, calls}};
+                             {key::calls, calls},
+                             {key::version, roomMessageVersion}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -264,6 +284,8 @@ Decoded<CounterState> decodeCounterState(const QByteArray &payload, int topicCou
     const auto object = parseObject(payload);
     if (!object)
         return RoomRejection::MalformedJson;
+    if (const auto problem = versionProblem(*object))
+        return *problem;
     Fields fields{*object, std::nullopt};
     CounterState state;
     state.consoleId = fields.id();

@@ -23,6 +23,9 @@ inline constexpr int maxClientNameCharacters = 20;
 inline constexpr int callsPerCounter = 5;
 // The highest seq a message may carry: JSON numbers are doubles, exact up to 2^53.
 inline constexpr qint64 maxRoomSeq = qint64(1) << 53;
+// The version of the messages this program writes, and the newest it reads ("v"). A message
+// without one is of version 1: consoles already in offices wrote none.
+inline constexpr int roomMessageVersion = 1;
 
 bool isCounterNumber(int counter);
 
@@ -93,8 +96,11 @@ enum class RoomRejection {
     BadClientName,
     BadTime,
     BadCalls,
+    BadVersion,
+    // Written by a newer program than this one, in a form it may not read right.
+    NewerVersion,
 };
-inline constexpr int roomRejectionKinds = int(RoomRejection::BadCalls) + 1;
+inline constexpr int roomRejectionKinds = int(RoomRejection::NewerVersion) + 1;
 
 template <class T>
 using Decoded = std::variant<T, RoomRejection>;

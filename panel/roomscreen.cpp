@@ -22,6 +22,7 @@ constexpr int tickMilliseconds = 1000;
 const std::array<const char *, roomRejectionKinds> rejectionNames = {
     "maior que 4 KB", "JSON inválido", "tópico desconhecido", "id inválido", "seq inválido", "tipo desconhecido",
     "senha inválida", "guichê diferente do tópico", "nome de cliente inválido", "hora inválida", "chamadas inválidas",
+    "versão inválida", "de uma versão mais nova do Quorvel; atualize o Quorvel deste PC para vê-la",
 };
 
 } // namespace

@@ -191,10 +191,16 @@ void RoomBoardTest::hostileMessagesAreCountedAndIgnored()
         QVERIFY(!board.receive(events, "{\"tipo\":", now).changed);
     QVERIFY(!board.receive(QStringLiteral("quorvel/sala/guiche/4/eventos"), quorvel::encodeRoomEvent(good), now).changed);
     QVERIFY(!board.receive(QStringLiteral("quorvel/sala/guiche/3/estado"), "[]", now).changed);
+    // A console updated before the screen: its newer calls are not guessed at.
+    const quorvel::RoomEvent newer{consoleNamed(u'B'), 1, quorvel::RoomEventType::Call, "43", 3, "", now};
+    QByteArray fromANewerVersion = quorvel::encodeRoomEvent(newer);
+    fromANewerVersion.replace("\"v\":1", "\"v\":2");
+    QVERIFY(!board.receive(events, fromANewerVersion, now).changed);
 
     QCOMPARE(board.rejected(quorvel::RoomRejection::UnknownTopic), 2);
     QCOMPARE(board.rejected(quorvel::RoomRejection::MalformedJson), 101);
     QCOMPARE(board.rejected(quorvel::RoomRejection::CounterMismatch), 1);
+    QCOMPARE(board.rejected(quorvel::RoomRejection::NewerVersion), 1);
     QCOMPARE(board.calls(), before.calls());
 }
 

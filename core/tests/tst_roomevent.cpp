@@ -126,10 +126,15 @@ void RoomEventTest::eventRoundTrip_data()
     QTest::addColumn<QString>("ticket");
     QTest::addColumn<QString>("client");
     QTest::addColumn<QString>("typeName");
-    QTest::newRow("chamada") << int(quorvel::RoomEventType::Call) << "0042" << "JOÃO" << "chamada";
-    QTest::newRow("repeticao") << int(quorvel::RoomEventType::Repeat) << "7" << "" << "repeticao";
-    QTest::newRow("cancelamento") << int(quorvel::RoomEventType::Cancel) << "9999" << "" << "cancelamento";
-    QTest::newRow("limpeza carries no ticket") << int(quorvel::RoomEventType::Clear) << "" << "" << "limpeza";
+    QTest::addColumn<QJsonValue>("version"); // as it arrives; undefined: none
+    const QJsonValue written(quorvel::roomMessageVersion);
+    QTest::newRow("chamada") << int(quorvel::RoomEventType::Call) << "0042" << "JOÃO" << "chamada" << written;
+    QTest::newRow("repeticao") << int(quorvel::RoomEventType::Repeat) << "7" << "" << "repeticao" << written;
+    QTest::newRow("cancelamento") << int(quorvel::RoomEventType::Cancel) << "9999" << "" << "cancelamento" << written;
+    QTest::newRow("limpeza carries no ticket") << int(quorvel::RoomEventType::Clear) << "" << "" << "limpeza" << written;
+    QTest::newRow("v 1 from a console of this version") << int(quorvel::RoomEventType::Call) << "42" << "" << "chamada" << QJsonValue(1);
+    QTest::newRow("no v: a console from before versions, read as v 1")
+        << int(quorvel::RoomEventType::Call) << "42" << "" << "chamada" << QJsonValue(QJsonValue::Undefined);
 }
 
 void RoomEventTest::eventRoundTrip()
@@ -138,6 +143,7 @@ void RoomEventTest::eventRoundTrip()
     QFETCH(QString, ticket);
     QFETCH(QString, client);
     QFETCH(QString, typeName);
+    QFETCH(QJsonValue, version);
     quorvel::RoomEvent event = sampleEvent();
     event.type = quorvel::RoomEventType(type);
     event.ticket = ticket;
@@ -147,7 +153,13 @@ void RoomEventTest::eventRoundTrip()
     QCOMPARE(object.value("tipo").toString(), typeName);
     QCOMPARE(object.value("hora").toString(), QStringLiteral("2026-12-12T14:03:09-03:00"));
     QCOMPARE(object.value("id").toString(), QStringLiteral("6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90"));
-    const auto decoded = quorvel::decodeRoomEvent(payload, 3);
+    QCOMPARE(object.value("v"), QJsonValue(quorvel::roomMessageVersion));
+    QJsonObject arriving = object;
+    if (version.isUndefined())
+        arriving.remove("v");
+    else
+        arriving.insert("v", version);
+    const auto decoded = quorvel::decodeRoomEvent(QJsonDocument(arriving).toJson(QJsonDocument::Compact), 3);
     QVERIFY(std::holds_alternative<quorvel::RoomEvent>(decoded));
     QCOMPARE(std::get<quorvel::RoomEvent>(decoded), event);
 }
@@ -197,6 +209,14 @@ void RoomEventTest::hostileEvents_data()
     QTest::newRow("time not a date") << eventWith("hora", "ontem") << RoomRejection::BadTime;
     QTest::newRow("time impossible") << eventWith("hora", "2026-02-30T14:03:09-03:00") << RoomRejection::BadTime;
     QTest::newRow("time missing") << eventWith("hora", QJsonValue::Undefined) << RoomRejection::BadTime;
+    QTest::newRow("v 2: of a newer version") << eventWith("v", 2) << RoomRejection::NewerVersion;
+    QTest::newRow("v 2 with fields this version cannot read: newer, not malformed")
+        << QByteArray(R"({"v":2,"tipo":"chamada-prioritaria","senha":"A042"})") << RoomRejection::NewerVersion;
+    QTest::newRow("v as text") << eventWith("v", "abc") << RoomRejection::BadVersion;
+    QTest::newRow("v negative") << eventWith("v", -1) << RoomRejection::BadVersion;
+    QTest::newRow("v zero") << eventWith("v", 0) << RoomRejection::BadVersion;
+    QTest::newRow("v fraction") << eventWith("v", 1.5) << RoomRejection::BadVersion;
+    QTest::newRow("v null") << eventWith("v", QJsonValue::Null) << RoomRejection::BadVersion;
 }
 
 void RoomEventTest::hostileEvents()
@@ -211,9 +231,15 @@ void RoomEventTest::hostileEvents()
 void RoomEventTest::stateRoundTrip()
 {
     const quorvel::CounterState state = sampleState();
-    const auto decoded = quorvel::decodeCounterState(quorvel::encodeCounterState(state), 3);
+    const QByteArray payload = quorvel::encodeCounterState(state);
+    const auto decoded = quorvel::decodeCounterState(payload, 3);
     QVERIFY(std::holds_alternative<quorvel::CounterState>(decoded));
     QCOMPARE(std::get<quorvel::CounterState>(decoded), state);
+    // Retained on the broker by a console from before versions: read as version 1.
+    QJsonObject unversioned = QJsonDocument::fromJson(payload).object();
+    QCOMPARE(unversioned.take("v"), QJsonValue(quorvel::roomMessageVersion));
+    const QByteArray old = QJsonDocument(unversioned).toJson(QJsonDocument::Compact);
+    QCOMPARE(std::get<quorvel::CounterState>(quorvel::decodeCounterState(old, 3)), state);
     quorvel::CounterState empty = state;
     empty.calls.clear();
     QCOMPARE(std::get<quorvel::CounterState>(quorvel::decodeCounterState(quorvel::encodeCounterState(empty), 3)), empty);
@@ -255,6 +281,12 @@ void RoomEventTest::hostileStates_data()
                             << RoomRejection::BadSeq;
     QTest::newRow("over 4 KB") << QByteArray(5000, ' ') << RoomRejection::TooLarge;
     QTest::newRow("not JSON") << QByteArray("{") << RoomRejection::MalformedJson;
+    QTest::newRow("v 2: of a newer version")
+        << QByteArray(R"({"v":2,"id":"6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90","seq":9,"guiche":3,"chamadas":[]})") << RoomRejection::NewerVersion;
+    QTest::newRow("v as text")
+        << QByteArray(R"({"v":"abc","id":"6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90","seq":9,"guiche":3,"chamadas":[]})") << RoomRejection::BadVersion;
+    QTest::newRow("v negative")
+        << QByteArray(R"({"v":-1,"id":"6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90","seq":9,"guiche":3,"chamadas":[]})") << RoomRejection::BadVersion;
 }
 
 void RoomEventTest::hostileStates()

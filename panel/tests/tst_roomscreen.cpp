@@ -6,6 +6,7 @@
 #include "panel/roomscreen.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -212,12 +213,18 @@ void RoomScreenTest::rubbishChangesNothing()
     m_transport->deliver(QStringLiteral("quorvel/Outra-Sala/guiche/3/eventos"), "{}");
     m_transport->deliver(quorvel::roomTopic(room, 7, quorvel::RoomTopicKind::Events),
                          quorvel::encodeRoomEvent({console3, 2, RoomEventType::Call, "43", 3, {}, m_clock.now()}));
+    QByteArray newer = quorvel::encodeRoomEvent({console3, 3, RoomEventType::Call, "44", 3, {}, m_clock.now()});
+    newer.replace("\"v\":1", "\"v\":2");
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Painel da sala: mensagem ignorada \\(de uma versão mais nova.*atualize")));
+    m_transport->deliver(topic, newer);
+    m_transport->deliver(topic, newer); // counted again, told once
     QCOMPARE(shown(), QStringList{"42/GUICHÊ 3"});
     QCOMPARE(m_sound->played.size(), 1);
     QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::MalformedJson), 1);
     QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::TooLarge), 1);
     QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::UnknownTopic), 1);
     QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::CounterMismatch), 1);
+    QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::NewerVersion), 2);
 }
 
 void RoomScreenTest::connectionMark()
