@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(quorvel::applicationTitle);
     quorvel::translateQt();
     quorvel::Program program;
-    quorvel::bench::phase("console built (chimes and panel loaded, panel hidden)");
+    quorvel::bench::phase("console built (chimes loaded; the hidden panel follows the first paint)");
     quorvel::bench::QuitOnFirstPaint quit(&program.console());
     program.console().show();
     quorvel::bench::phase("show() returned");

@@ -238,7 +238,11 @@ void frmMain::createControls()
     std::sort(tabOrder.begin(), tabOrder.end());
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    connectControls();
+}
 
+void frmMain::connectControls()
+{
     connect(cmdChamar, &CommandButton::clicked, this, [this] { cmdChamar_Click(10); });
     connect(cmdRepetir, &CommandButton::clicked, this, [this] { cmdRepetir_Click(11); });
     connect(cmdProximo, &CommandButton::clicked, this, &frmMain::cmdProximo_Click);

@@ -97,6 +97,7 @@ private:
     void roomSettings_Click();
 
     void createControls();
+    void connectControls();
     void createMenus();
     frmSenhas &openPanel();
     void closePanel();
