@@ -50,6 +50,15 @@ CallOutcome run(CallBoard &board, const QString &step)
     return {};
 }
 
+// The whole script on the board; the outcome of its last step.
+CallOutcome played(CallBoard &board, const QString &script)
+{
+    CallOutcome last;
+    for (const QString &step : script.split(QStringLiteral(", ")))
+        last = run(board, step);
+    return last;
+}
+
 // "called 5 [ANA] field=5"; "nothing" for a refusal.
 QString described(const CallOutcome &outcome)
 {
@@ -159,9 +168,7 @@ void CallBoardTest::commands()
     QFETCH(bool, canRestore);
 
     CallBoard board;
-    CallOutcome last;
-    for (const QString &step : script.split(QStringLiteral(", ")))
-        last = run(board, step);
+    const CallOutcome last = played(board, script);
 
     QCOMPARE(listed(board.history()), padded(history, CallBoard::visibleSlots + 1));
     QCOMPARE(described(last), outcome);
@@ -193,9 +200,7 @@ void CallBoardTest::roomEvents()
     QFETCH(QString, script);
     QFETCH(int, event);
     CallBoard board;
-    CallOutcome last;
-    for (const QString &step : script.split(QStringLiteral(", ")))
-        last = run(board, step);
+    const CallOutcome last = played(board, script);
     QCOMPARE(last.roomEvent() ? int(*last.roomEvent()) : -1, event);
 }
 

@@ -149,11 +149,8 @@ check "a right click on the number field says \"Recurso não permitido!\" in a b
 # =============================================================================================
 # The client's name typed on the Brazilian layout: Ç arrives as Ç.
 
-# typed_name <expected> <xdotool command...>: the client's name typed into its input box with
-# that command arrives as expected.
-typed_name() {
-    local expected=$1 box
-    shift
+# open_name_box: "Informar Cliente" (F11) from the console; sets $box to its input box.
+open_name_box() {
     focus_console
     xdotool key F11
     poll 5000 find_window Quorvel dialog || {
@@ -162,6 +159,14 @@ typed_name() {
     }
     box=$found
     poll 2000 active_is "$box"
+}
+
+# typed_name <expected> <xdotool command...>: the client's name typed into its input box with
+# that command arrives as expected.
+typed_name() {
+    local expected=$1 box
+    shift
+    open_name_box || return 1
     xdotool "$@"
     xdotool key ctrl+a ctrl+c
     poll 2000 eval '[[ $(clipboard) == "$expected" ]]'
@@ -184,14 +189,7 @@ check "and \"José Antônio\"" typed_name "José Antônio" key --delay 60 shift+
 
 portuguese_edit_menu() {
     local box menu
-    focus_console
-    xdotool key F11
-    poll 5000 find_window Quorvel dialog || {
-        why="no input box"
-        return 1
-    }
-    box=$found
-    poll 2000 active_is "$box"
+    open_name_box || return 1
     # The name copied, then typed over: what the menu pastes shows in the field.
     xdotool type COLADO
     xdotool key ctrl+a ctrl+c
