@@ -225,7 +225,6 @@ void ConsoleTest::panelCommands()
     QFETCH(bool, restoreEnabled);
 
     ConsoleFixture f;
-    frmMain &c = *f.console;
     for (const QString &ticket : calls)
         f.call(ticket);
     switch (command) {
@@ -279,7 +278,6 @@ void ConsoleTest::confirmationsAsWritten()
 void ConsoleTest::restoreAfterClose()
 {
     ConsoleFixture f;
-    frmMain &c = *f.console;
     QTest::keyClick(f.field(), Qt::Key_R, Qt::ControlModifier); // disabled: nothing asked
     QVERIFY(f.dialogs.messages.isEmpty());
 

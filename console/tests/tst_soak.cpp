@@ -56,7 +56,6 @@ void SoakTest::twentyThousandCalls()
     constexpr int warmUp = 2000;
     constexpr qint64 marginKilobytes = 3 * 1024;
     ConsoleFixture f;
-    quorvel::frmMain &c = *f.console;
     QRandomGenerator random(20261212);
     QStringList expected;
     qint64 afterWarmUp = 0;
@@ -121,7 +120,6 @@ void SoakTest::twentyThousandCalls()
 void SoakTest::hostileInputKeepsTicketsClean()
 {
     ConsoleFixture f;
-    quorvel::frmMain &c = *f.console;
     quorvel::TicketField *field = f.field();
     QRandomGenerator random(42);
     const QString junk = QStringLiteral("0123456789 -+.,eE\t\nabcxyzçãé٣１");

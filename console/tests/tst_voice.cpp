@@ -18,7 +18,6 @@ private slots:
 void VoiceTest::menuStates()
 {
     ConsoleFixture f;
-    quorvel::frmMain &c = *f.console;
     QVERIFY(!f.action("VozSim1")->isChecked() && f.action("VozNao1")->isChecked());
     QCOMPARE(f.sound.prepared, 0);
     for (int twice = 0; twice < 2; ++twice) {
@@ -38,7 +37,6 @@ void VoiceTest::withoutEngineVoiceIsGreyedOut()
     QVERIFY(installed.menu("voz1")->menuAction()->isEnabled());
 
     ConsoleFixture f(false);
-    quorvel::frmMain &c = *f.console;
     QVERIFY(!f.menu("voz1")->isEnabled());
     QVERIFY2(!f.menu("voz1")->menuAction()->isEnabled(), "\"Voz\" is greyed out in Configurações");
     QVERIFY(f.menu("config1")->isEnabled() && f.menu("som")->menuAction()->isEnabled());
