@@ -174,6 +174,9 @@ int main(int argc, char *argv[])
     b.console->activateWindow();
     if (!QTest::qWaitForWindowActive(b.console.get()))
         return 1;
+    // The hidden panel follows the console's first paint: the run starts from there.
+    if (!QTest::qWaitFor([&] { return b.console->panel() != nullptr; }))
+        return 1;
 
     // Filled in up front, not merely reserved: pages first written during the run would show
     // as growth of the program's memory (16 bytes a call).
