@@ -1,6 +1,7 @@
 #include "consolefixture.h"
 
 #include <QAction>
+#include <QPointer>
 
 using quorvel::ConsoleFixture;
 
@@ -17,6 +18,7 @@ private slots:
     void clientNameIsPlainText();
     void soundSetChoosesTheChimes();
     void closedPanelComesBackEmpty();
+    void aCallAsTheConsoleShowsIsWhole();
 };
 
 enum class Command { Call, Next, Repeat };
@@ -221,6 +223,32 @@ void CallingTest::closedPanelComesBackEmpty()
     f.call(QStringLiteral("9"));
     QCOMPARE(f.history(), (QStringList{"9", "", "", "", ""}));
     QVERIFY(f.panel().isVisible());
+}
+
+// The panel is made after the console's first paint; an attendant who types before that
+// still gets the whole call: the panel with the ticket, the log line and the chime.
+void CallingTest::aCallAsTheConsoleShowsIsWhole()
+{
+    QTemporaryDir folder;
+    quorvel::FakeDialogs dialogs;
+    quorvel::FixedClock clock;
+    quorvel::RecordingSound sound;
+    quorvel::frmMain console({dialogs, clock, sound, folder.path()});
+    console.show();
+    QVERIFY(!console.panel()); // nothing painted yet
+    auto *field = quorvel::childNamed<quorvel::TicketField>(console, "txtSenha");
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(console.panel() && console.panel()->isVisible());
+    QCOMPARE(console.panel()->txtSenha->text(), QStringLiteral("7"));
+    QCOMPARE(sound.played, QList<int>{101});
+    QFile log(console.callLog().pathFor(clock.time.date()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("08:05:09|7\r\n"));
+    // Its first paint comes after, and makes no second panel.
+    QPointer<quorvel::frmSenhas> made = console.panel();
+    QTest::qWait(50);
+    QCOMPARE(console.panel(), made.data());
 }
 
 QTEST_MAIN(CallingTest)
