@@ -1,6 +1,7 @@
 #include "roomsettingsdialog.h"
 
 #include "console/roomsettingscontrols.h"
+#include "core/roomretry.h"
 #include "platform/appinfo.h"
 #include "platform/topmost.h"
 
@@ -25,9 +26,9 @@ namespace {
 
 enum Column { captionColumn, fieldColumn, problemColumn, columns };
 
-// Longer than the client's own answer timeout (15 s): a server that lets the connection hang
+// Longer than the client's own answer timeout: a server that lets the connection hang
 // without a word still gets an answer here.
-constexpr int testTimeoutMilliseconds = 20000;
+constexpr std::chrono::milliseconds testTimeout = roomAnswerTimeout + std::chrono::seconds(5);
 
 // What each problem is about, and where it is told.
 const std::pair<RoomField, QLabel *RoomSettingsDialog::*> problemPlaces[] = {
@@ -146,7 +147,7 @@ RoomSettingsDialog::RoomSettingsDialog(const QString &path, const RoomTransportF
     standOver(this, parent);
     createControls();
     m_testTimeout.setSingleShot(true);
-    m_testTimeout.setInterval(testTimeoutMilliseconds);
+    m_testTimeout.setInterval(testTimeout);
     QObject::connect(&m_testTimeout, &QTimer::timeout, this, [this] { endTest(describe(RoomFailure::NoAnswer)); });
     QObject::connect(ok, &QPushButton::clicked, this, &RoomSettingsDialog::save);
     QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

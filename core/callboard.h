@@ -21,8 +21,6 @@ struct CallOutcome {
     bool happened() const { return kind != Kind::Nothing; }
     // What the other screens of a room hear of it; a restore stays on this counter.
     std::optional<RoomEventType> roomEvent() const;
-
-    bool operator==(const CallOutcome &) const = default;
 };
 
 // The calls of one counter, as the public and the attendant see them, and the rules that
@@ -67,8 +65,6 @@ public:
     // Only the call the last call pushed out of view can be taken back.
     bool canCancel() const { return !m_history.back().isEmpty(); }
     bool canRestore() const { return !m_backups.front().isEmpty(); }
-
-    bool operator==(const CallBoard &) const = default;
 
 private:
     CallOutcome shiftIn(const QString &ticket);

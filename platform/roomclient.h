@@ -48,11 +48,12 @@ signals:
 // the first connect's lookup in the caller and gives up for good on some errors. Calls from
 // here only queue commands for it; what it learns comes back as queued signals.
 //
-// Each connection is a fresh libmosquitto client with a clean session: nothing is resent by
-// the library, so the sender's own outbox is the one place a message is kept until
-// acknowledged. After a failure the next attempt waits as roomRetryDelay() says. With TLS the server's certificate must chain to the configured CA and name the
-// configured server, and no connection is ever made without TLS: a CA file that cannot be
-// read ends the attempt before it connects.
+// Each connection is a fresh libmosquitto client: nothing is resent by the library, so the
+// sender's own outbox is the one place a message is kept until acknowledged. The session is
+// a clean one unless start() asks the broker to keep it. After a failure the next attempt
+// waits as roomRetryDelay() says. With TLS the server's certificate must chain to the
+// configured CA and name the configured server, and no connection is ever made without TLS:
+// a CA file that cannot be read ends the attempt before it connects.
 class RoomClient final : public RoomTransport {
     Q_OBJECT
 public:

@@ -171,8 +171,6 @@ QByteArray iniFor(int counter)
 
 } // namespace
 
-#define TRIGGER_ROOM(fixture, name) QVERIFY2((fixture).trigger(QStringLiteral(name)), name " is not an enabled menu item")
-
 // A counter's console in a room: what it tells the room's broker of each command, in order,
 // without ever holding up the attendant; and the room's menu item.
 class ConsoleRoomTest : public QObject {
@@ -214,7 +212,7 @@ void ConsoleRoomTest::withoutARoomNothingOfItExists()
     QVERIFY(!f.menu("config1")->actions().contains(f.action("roomSettings")));
     f.call("42");
     f.dialogs.answers = {Answer::Yes};
-    TRIGGER_ROOM(f, "Limpar1");
+    TRIGGER(f, "Limpar1");
     QTest::qWait(50);
     QVERIFY(broker.connections().isEmpty());
     QVERIFY(!QFile::exists(folder.filePath(quorvel::roomOutboxFileName)));
@@ -257,17 +255,17 @@ void ConsoleRoomTest::commandsArePublishedInOrder()
         } else if (step == u"R") {
             QTest::mouseClick(f.button("cmdRepetir"), Qt::LeftButton);
         } else if (step == u"Z") {
-            TRIGGER_ROOM(f, "cancSenha");
+            TRIGGER(f, "cancSenha");
         } else if (step == u"L" || step == u"N") {
             f.dialogs.answers = {step == u"L" ? Answer::Yes : Answer::No};
-            TRIGGER_ROOM(f, "Limpar1");
+            TRIGGER(f, "Limpar1");
         } else if (step == u"X") {
             f.console->panel()->close();
             f.dialogs.answers = {Answer::Yes};
-            TRIGGER_ROOM(f, "Restaurar");
+            TRIGGER(f, "Restaurar");
         } else if (step.startsWith(u'F')) {
             f.dialogs.inputs = {step.mid(1)};
-            TRIGGER_ROOM(f, "infcli");
+            TRIGGER(f, "infcli");
         } else {
             f.call(step);
         }
@@ -441,7 +439,7 @@ void ConsoleRoomTest::newSettingsReconnectWithoutARestart()
     quorvel::FakeBroker broker;
     quorvel::RoomConsole f(broker, folder.path());
     QTRY_COMPARE(broker.connections().size(), 1);
-    TRIGGER_ROOM(f, "roomSettings");
+    TRIGGER(f, "roomSettings");
     auto *dialog = f.console->findChild<quorvel::RoomSettingsDialog *>();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
