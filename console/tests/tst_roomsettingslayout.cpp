@@ -1,3 +1,4 @@
+#include "console/roomsettingscontrols.h"
 #include "console/roomsettingsdialog.h"
 
 #include <QAbstractButton>
@@ -125,7 +126,7 @@ void RoomSettingsLayoutTest::textsFit()
     for (QWidget *control : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (control->isVisible())
             controls << control;
-    QCOMPARE(controls.size(), 28);
+    QCOMPARE(std::size_t(controls.size()), quorvel::roomsettings::controlTable.size());
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const QWidget *control = controls[i];
         const QString why = clipped(control);
