@@ -1,5 +1,6 @@
 #include "roomevent.h"
 
+#include "core/messagejson.h"
 #include "core/ticket.h"
 
 #include <QJsonArray>
@@ -9,8 +10,6 @@
 #include <QTextBoundaryFinder>
 
 #include <array>
-#include <cmath>
-#include <limits>
 
 namespace quorvel {
 
@@ -56,50 +55,19 @@ int characterCount(const QString &text)
     return count;
 }
 
-std::optional<qint64> wholeNumber(const QJsonValue &value, double lowest, double highest)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (number < lowest || number > highest || std::floor(number) != number)
-        return std::nullopt;
-    return qint64(number);
-}
-
-std::optional<QDateTime> parseRoomTime(const QJsonValue &value)
-{
-    const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODate);
-    // A time without its offset means a different instant on each PC.
-    if (!time.isValid() || (time.timeSpec() != Qt::OffsetFromUTC && time.timeSpec() != Qt::UTC))
-        return std::nullopt;
-    return time;
-}
-
 bool isTicketFor(RoomEventType type, const QString &ticket)
 {
     return type == RoomEventType::Clear ? ticket.isEmpty() : isTicketNumber(ticket);
 }
 
-std::optional<QJsonObject> parseObject(const QByteArray &payload)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 // Before any other field: a newer version may have changed what they mean.
 std::optional<RoomRejection> versionProblem(const QJsonObject &object)
 {
-    const QJsonValue value = object.value(key::version);
-    if (value.isUndefined())
-        return std::nullopt;
-    const auto version = wholeNumber(value, 1, std::numeric_limits<int>::max());
-    if (!version)
-        return RoomRejection::BadVersion;
-    if (*version > roomMessageVersion)
-        return RoomRejection::NewerVersion;
+    switch (messageVersion(object, roomMessageVersion)) {
+    case MessageVersion::Bad: return RoomRejection::BadVersion;
+    case MessageVersion::Newer: return RoomRejection::NewerVersion;
+    case MessageVersion::Readable: break;
+    }
     return std::nullopt;
 }
 
@@ -142,7 +110,7 @@ struct Fields {
     }
     QDateTime time(const QJsonObject &from)
     {
-        const auto time = parseRoomTime(from.value(key::time));
+        const auto time = parseMessageTime(from.value(key::time));
         return time ? *time : fail<QDateTime>(RoomRejection::BadTime);
     }
     RoomCall call(const QJsonObject &from, RoomEventType type)
@@ -241,7 +209,7 @@ Decoded<RoomEvent> decodeRoomEvent(const QByteArray &payload, int topicCounter)
 {
     if (payload.size() > maxRoomPayload)
         return RoomRejection::TooLarge;
-    const auto object = parseObject(payload);
+    const auto object = parseJsonObject(payload);
     if (!object)
         return RoomRejection::MalformedJson;
     if (const auto problem = versionProblem(*object))
@@ -281,7 +249,7 @@ Decoded<CounterState> decodeCounterState(const QByteArray &payload, int topicCou
 {
     if (payload.size() > maxRoomPayload)
         return RoomRejection::TooLarge;
-    const auto object = parseObject(payload);
+    const auto object = parseJsonObject(payload);
     if (!object)
         return RoomRejection::MalformedJson;
     if (const auto problem = versionProblem(*object))

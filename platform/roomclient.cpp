@@ -87,11 +87,13 @@ QString roomScreenClientId(const QString &folder)
 // only through the command queue below.
 class RoomClient::Worker {
 public:
-    Worker(RoomClient *front, const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor)
+    Worker(RoomClient *front, const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor,
+           const std::optional<LastWill> &will)
         : m_front(front)
         , m_settings(settings)
         , m_clientId(clientId.toUtf8())
         , m_keptFor(keptFor)
+        , m_will(will)
     {
     }
 
@@ -124,15 +126,23 @@ public:
         if (m_connected)
             mosquitto_subscribe(mosq, nullptr, filter.constData(), qos);
     }
-    void publish(mosquitto *mosq, int generation, const QByteArray &topic, const QByteArray &payload, bool retain, qint64 token)
+    void publish(mosquitto *mosq, int generation, const QByteArray &topic, const QByteArray &payload, bool retain, qint64 token,
+                 const MessageProperties &properties)
     {
         // Meant for a connection that is gone: it is sent again on the next one.
         if (!m_connected || generation != m_generation)
             return;
+        mosquitto_property *list = nullptr;
+        if (!properties.responseTopic.isEmpty())
+            mosquitto_property_add_string(&list, MQTT_PROP_RESPONSE_TOPIC, properties.responseTopic.toUtf8().constData());
+        if (!properties.correlationData.isEmpty())
+            mosquitto_property_add_binary(&list, MQTT_PROP_CORRELATION_DATA, properties.correlationData.constData(),
+                                          quint16(properties.correlationData.size()));
         int mid = 0;
-        if (mosquitto_publish_v5(mosq, &mid, topic.constData(), int(payload.size()), payload.constData(), qos, retain, nullptr)
+        if (mosquitto_publish_v5(mosq, &mid, topic.constData(), int(payload.size()), payload.constData(), qos, retain, list)
             == MOSQ_ERR_SUCCESS)
             m_inFlight[mid] = token;
+        mosquitto_property_free_all(&list);
     }
 
 private:
@@ -187,6 +197,7 @@ private:
     const RoomSettings m_settings;
     const QByteArray m_clientId;
     const std::chrono::seconds m_keptFor;
+    const std::optional<LastWill> m_will;
     std::vector<QByteArray> m_filters;
     std::map<int, qint64> m_inFlight; // libmosquitto's message id to the sender's token
     bool m_connected = false;
@@ -257,6 +268,10 @@ RoomFailure RoomClient::Worker::configure(mosquitto *mosq)
             || !set(mosquitto_tls_insecure_set(mosq, false))) // its name must be the server's
             return RoomFailure::TlsRefused;
     }
+    if (m_will
+        && !set(mosquitto_will_set_v5(mosq, m_will->topic.toUtf8().constData(), int(m_will->payload.size()),
+                                      m_will->payload.constData(), qos, m_will->retain, nullptr)))
+        return RoomFailure::Other;
     mosquitto_connect_v5_callback_set(mosq, onConnect);
     mosquitto_publish_v5_callback_set(mosq, onPublish);
     mosquitto_message_v5_callback_set(mosq, onMessage);
@@ -339,11 +354,24 @@ void RoomClient::Worker::onPublish(mosquitto *, void *self, int mid, int reason,
         worker->report([token](RoomClient *c) { emit c->acknowledged(token); });
 }
 
-void RoomClient::Worker::onMessage(mosquitto *, void *self, const mosquitto_message *message, const mosquitto_property *)
+void RoomClient::Worker::onMessage(mosquitto *, void *self, const mosquitto_message *message, const mosquitto_property *list)
 {
     const QString topic = QString::fromUtf8(message->topic);
     const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
-    static_cast<Worker *>(self)->report([topic, payload](RoomClient *c) { emit c->messageReceived(topic, payload); });
+    MessageProperties properties;
+    char *responseTopic = nullptr;
+    if (mosquitto_property_read_string(list, MQTT_PROP_RESPONSE_TOPIC, &responseTopic, false)) {
+        properties.responseTopic = QString::fromUtf8(responseTopic);
+        free(responseTopic);
+    }
+    void *correlation = nullptr;
+    uint16_t length = 0;
+    if (mosquitto_property_read_binary(list, MQTT_PROP_CORRELATION_DATA, &correlation, &length, false)) {
+        properties.correlationData = QByteArray(static_cast<const char *>(correlation), length);
+        free(correlation);
+    }
+    static_cast<Worker *>(self)->report(
+        [topic, payload, properties](RoomClient *c) { emit c->messageReceived(topic, payload, properties); });
 }
 
 RoomClient::RoomClient(QObject *parent)
@@ -365,11 +393,12 @@ RoomClient::~RoomClient()
         m_thread.detach();
 }
 
-void RoomClient::start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor)
+void RoomClient::start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor,
+                       const std::optional<LastWill> &will)
 {
     if (m_worker)
         return;
-    m_worker = std::make_shared<Worker>(this, settings, clientId, keptFor);
+    m_worker = std::make_shared<Worker>(this, settings, clientId, keptFor, will);
     std::promise<void> finished;
     m_finished = finished.get_future();
     for (const QString &filter : std::exchange(m_filters, {}))
@@ -386,12 +415,13 @@ void RoomClient::subscribe(const QString &filter)
     m_worker->queue([worker = m_worker.get(), filter = filter.toUtf8()](mosquitto *mosq) { worker->subscribe(mosq, filter); });
 }
 
-bool RoomClient::publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token)
+bool RoomClient::publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token,
+                         const MessageProperties &properties)
 {
     if (!m_connected)
         return false;
-    m_worker->queue([worker = m_worker.get(), generation = m_generation, topic = topic.toUtf8(), payload, retain,
-                     token](mosquitto *mosq) { worker->publish(mosq, generation, topic, payload, retain, token); });
+    m_worker->queue([worker = m_worker.get(), generation = m_generation, topic = topic.toUtf8(), payload, retain, token,
+                     properties](mosquitto *mosq) { worker->publish(mosq, generation, topic, payload, retain, token, properties); });
     return true;
 }
 

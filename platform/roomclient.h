@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace quorvel {
@@ -20,6 +21,21 @@ enum class RoomConnection { Connecting, Connected, WaitingToRetry };
 // The client id of the room's screen run from `folder` on this PC: the same on every run, so
 // that the broker can keep its session, and another on any other PC or folder.
 QString roomScreenClientId(const QString &folder);
+
+// MQTT 5's request and response: where the answer goes and what it echoes back to the asker.
+struct MessageProperties {
+    QString responseTopic;
+    QByteArray correlationData;
+
+    bool operator==(const MessageProperties &) const = default;
+};
+
+// What the broker publishes for a client whose connection ends without a goodbye.
+struct LastWill {
+    QString topic;
+    QByteArray payload;
+    bool retain = false;
+};
 
 // The broker as the room's code sees it: publish with an acknowledgement, receive, and the
 // state of the connection. Signals arrive on the thread that owns the object.
@@ -31,13 +47,16 @@ public:
     virtual bool isConnected() const = 0;
     // QoS 1. False, and nothing sent, when there is no connection: whoever publishes keeps
     // the message and sends it again once connected. `token` comes back with its outcome.
-    virtual bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) = 0;
+    virtual bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token,
+                         const MessageProperties &properties = {}) = 0;
+    // QoS 1, renewed on every connection.
+    virtual void subscribe(const QString &filter) = 0;
 
 signals:
     void connectionChanged(quorvel::RoomConnection state, quorvel::RoomFailure failure);
     void acknowledged(qint64 token); // the broker has it (PUBACK)
     void refused(qint64 token);      // the broker would not take it (not authorised)
-    void messageReceived(const QString &topic, const QByteArray &payload);
+    void messageReceived(const QString &topic, const QByteArray &payload, const quorvel::MessageProperties &properties);
 };
 
 // An MQTT 5 client over libmosquitto that never holds up the thread that uses it.
@@ -67,12 +86,14 @@ public:
     // same, and two that keep taking turns are reported as IdInUse. With `keptFor`, the
     // broker keeps this client's session that long after a connection ends: its subscriptions
     // and the QoS 1 messages that came meanwhile, delivered on the next connection.
-    void start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor = {});
-    // QoS 1, renewed on every connection; before start() too.
-    void subscribe(const QString &filter);
+    void start(const RoomSettings &settings, const QString &clientId, std::chrono::seconds keptFor = {},
+               const std::optional<LastWill> &will = std::nullopt);
+    // Before start() too.
+    void subscribe(const QString &filter) override;
 
     bool isConnected() const override { return m_connected; }
-    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override;
+    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token,
+                 const MessageProperties &properties = {}) override;
 
 private:
     class Worker;

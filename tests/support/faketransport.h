@@ -19,15 +19,17 @@ public:
         QByteArray payload;
         bool retain = false;
         qint64 token = 0;
+        MessageProperties properties;
     };
 
     bool isConnected() const override { return m_connected; }
     // Kept in `sent`, or handed to `broker` when the test has one; refused while not connected.
-    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token) override
+    bool publish(const QString &topic, const QByteArray &payload, bool retain, qint64 token,
+                 const MessageProperties &properties = {}) override
     {
         if (!m_connected)
             return false;
-        const Sent publication{topic, payload, retain, token};
+        const Sent publication{topic, payload, retain, token, properties};
         if (!broker) {
             sent.append(publication);
             return true;
@@ -44,7 +46,11 @@ public:
         emit connectionChanged(connected ? RoomConnection::Connected : RoomConnection::WaitingToRetry,
                                connected ? RoomFailure::None : why);
     }
-    void deliver(const QString &topic, const QByteArray &payload) { emit messageReceived(topic, payload); }
+    void subscribe(const QString &filter) override { subscriptions << filter; }
+    void deliver(const QString &topic, const QByteArray &payload, const MessageProperties &properties = {})
+    {
+        emit messageReceived(topic, payload, properties);
+    }
     // How the attempt to connect ends, told once the event loop turns, after "connecting" as
     // the client tells it: whoever made the transport has connected to its signals by then.
     void answer(RoomConnection state, RoomFailure failure)
@@ -57,6 +63,7 @@ public:
     }
 
     QList<Sent> sent;
+    QStringList subscriptions;
     // A broker of the test's own, on any thread: false when it does not take the publication
     // (out of reach). What it takes is acknowledged once the event loop turns.
     std::function<bool(const Sent &)> broker;
