@@ -26,6 +26,7 @@ const QString user = QStringLiteral("Usuario");
 const QString password = QStringLiteral("Senha");
 const QString name = QStringLiteral("Nome");
 const QString counter = QStringLiteral("Guiche");
+const QString issuer = QStringLiteral("Emissor");
 const QString tls = QStringLiteral("TLS");
 const QString ca = QStringLiteral("CA");
 const QString voice = QStringLiteral("Voz");
@@ -40,6 +41,7 @@ const QString user = QStringLiteral("Informe o usuário, sem dois-pontos (:) nem
 const QString password = QStringLiteral("Informe a senha, sem quebras de linha nem caracteres de controle, e sem espaço no início ou no fim.");
 const QString name = QStringLiteral("O nome da sala deve ter de 1 a 32 letras sem acento, algarismos ou hífens (-).");
 const QString counter = QStringLiteral("O guichê deve ser um número de 1 a 99.");
+const QString issuer = QStringLiteral("O ponto de emissão (Emissor=) deve ser um número de 1 a 99.");
 const QString tls = QStringLiteral("TLS deve ser 0 (desligado) ou 1 (ligado).");
 const QString caMissing = QStringLiteral("Com TLS ligado, informe o arquivo do certificado da autoridade certificadora (CA).");
 const QString caNotFound = QStringLiteral("O arquivo do certificado da CA não foi encontrado: %1");
@@ -153,6 +155,8 @@ QStringList salaLines(const RoomSettings &s)
                       key::name + u'=' + s.name};
     if (s.counter != 0)
         lines << key::counter + u'=' + QString::number(s.counter);
+    if (s.issuer != 0)
+        lines << key::issuer + u'=' + QString::number(s.issuer);
     lines << key::tls + u'=' + QString::number(int(s.tls));
     if (!s.caFile.isEmpty())
         lines << key::ca + u'=' + s.caFile;
@@ -221,6 +225,7 @@ RoomSettingsRead readRoomSettings(const QString &path, RoomRole role)
     s.password = read.text(key::password);
     s.name = read.text(key::name);
     s.counter = read.number(key::counter, 0);
+    s.issuer = read.number(key::issuer, 0);
     s.tls = read.flag(key::tls, false, RoomField::Tls, message::tls);
     s.caFile = absoluteFrom(QFileInfo(path).absolutePath(), read.text(key::ca));
     s.voice = read.flag(key::voice, true, RoomField::Voice, message::voice);
@@ -246,6 +251,8 @@ QList<RoomSettingsProblem> checkRoomSettings(const RoomSettings &s, RoomRole rol
         problems.append({RoomField::Name, message::name});
     if (role == RoomRole::Counter && !isCounterNumber(s.counter))
         problems.append({RoomField::Counter, message::counter});
+    if (role == RoomRole::Issuer && !isCounterNumber(s.issuer))
+        problems.append({RoomField::Issuer, message::issuer});
     if (s.tls && s.caFile.isEmpty())
         problems.append({RoomField::CaFile, message::caMissing});
     else if (s.tls && !QFileInfo(s.caFile).isFile())

@@ -22,15 +22,17 @@ struct RoomSettings {
     bool tls = false;
     QString caFile; // read relative to the INI's folder, returned absolute
     bool voice = true; // the room screen says each call
+    int issuer = 0;    // the issuing point's number, on its PC alone
 
     int effectivePort() const;
     bool operator==(const RoomSettings &) const = default;
 };
 
-// A counter's console needs its counter number; the room screen has none.
-enum class RoomRole { Counter, Screen };
+// A counter's console needs its counter number and an issuing point its own; the room screen
+// and the queue's keeper have none.
+enum class RoomRole { Counter, Screen, Issuer, Keeper };
 
-enum class RoomField { Server, Port, User, Password, Name, Counter, Tls, CaFile, Voice };
+enum class RoomField { Server, Port, User, Password, Name, Counter, Tls, CaFile, Voice, Issuer };
 
 struct RoomSettingsProblem {
     RoomField field;
