@@ -2,7 +2,11 @@
 # Sets up one room of counters on a Mosquitto broker, beside the rooms already there: one
 # user per counter, <sala>-guiche<N>, that may only publish its own counter's events and
 # state, one user <sala>-painel for the room's screens that may only read the room's topics,
-# and no anonymous access. The room's name is used in lower case, as every PC uses it.
+# and no anonymous access. The room's queue has its own users too: <sala>-fila, its keeper
+# (quorvel --fila), which reads the requests and writes the answers, the queue's state and
+# its own presence; each counter may ask for its next ticket and hear its own answers; each
+# issuing point, <sala>-emissor<N>, may ask for new tickets and hear its own answers. The
+# room's name is used in lower case, as every PC uses it.
 #
 # Each room keeps its own users, passwords and permissions (senhas-<sala>.txt and
 # salas/<sala>.acl); the broker's password and ACL files are made from all the rooms, so
@@ -18,18 +22,19 @@
 # --certificados, TLS alone on --porta-tls (--manter-sem-tls keeps the plain one too); on
 # every interface, or on the one --endereco gives.
 #
-#   bash tools/sala/configurar-servidor.sh --sala NOME --guiches N [--destino PASTA]
+#   bash tools/sala/configurar-servidor.sh --sala NOME --guiches N [--emissores 1] [--destino PASTA]
 #        [--endereco IP] [--porta 1883] [--certificados PASTA [--porta-tls 8883] [--manter-sem-tls]]
 set -euo pipefail
 
 say() { printf '%s\n' "$*"; }
 fail() { say "configurar-servidor.sh: $*" >&2; exit 2; }
 
-room= counters= dest= address= port=1883 certs= tls_port=8883 keep_plain=
+room= counters= issuers=1 dest= address= port=1883 certs= tls_port=8883 keep_plain=
 while (($#)); do
     case $1 in
         --sala) room=${2:?}; shift 2 ;;
         --guiches) counters=${2:?}; shift 2 ;;
+        --emissores) issuers=${2:?}; shift 2 ;;
         --destino) dest=${2:?}; shift 2 ;;
         --endereco) address=${2:?}; shift 2 ;;
         --porta) port=${2:?}; shift 2 ;;
@@ -43,6 +48,7 @@ done
 [[ $room =~ ^[A-Za-z0-9-]{1,32}$ ]] || fail "informe o nome da sala com --sala: de 1 a 32 letras sem acento, algarismos ou hífens"
 room=${room,,}
 [[ $counters =~ ^[0-9]+$ ]] && ((counters >= 1 && counters <= 99)) || fail "informe quantos guichês a sala tem com --guiches (1 a 99)"
+[[ $issuers =~ ^[0-9]+$ ]] && ((issuers >= 1 && issuers <= 99)) || fail "informe quantos emissores de senha a sala tem com --emissores (1 a 99)"
 [[ -z $certs ]] || [[ -e $certs/ca.crt && -e $certs/servidor.crt && -e $certs/servidor.key ]] \
     || fail "faltam ca.crt, servidor.crt ou servidor.key em $certs (gere-os com gerar-certificados.sh)"
 command -v mosquitto_passwd >/dev/null || fail "o mosquitto não está instalado (bash tools/setup.sh room)"
@@ -68,8 +74,9 @@ if [[ -e $plain ]]; then
         [[ -n $user && $user != \#* ]] && passwords[$user]=$password
     done <"$plain"
 fi
-users=("$room-painel")
+users=("$room-painel" "$room-fila")
 for ((n = 1; n <= counters; n++)); do users+=("$room-guiche$n"); done
+for ((n = 1; n <= issuers; n++)); do users+=("$room-emissor$n"); done
 made=()
 {
     say "# Usuários e senhas da sala $room, para o QUORVEL.INI de cada PC ([Sala] Usuario= e Senha=)."
@@ -85,16 +92,35 @@ made=()
 mv "$plain.novo" "$plain"
 ((${#made[@]} == 0)) || say "Usuários novos: ${made[*]}"
 
-# This room's permissions: a counter publishes its own events and state, and nothing else.
+# This room's permissions: a counter publishes its own events and state and asks the queue on
+# its own topic, an issuing point asks on its own, each hears only its own answers, and only
+# the keeper answers. The broker's ACL is what makes the request's topic name its sender.
+queue=quorvel/$room/fila
 {
     say "# Quem pode o quê na sala $room (gerado por configurar-servidor.sh)."
     say "user $room-painel"
     say "topic read quorvel/$room/#"
+    say ""
+    say "user $room-fila"
+    say "topic read $queue/pedido/#"
+    say "topic write $queue/resposta/#"
+    say "topic readwrite $queue/estado"
+    say "topic readwrite $queue/guardiao"
     for ((n = 1; n <= counters; n++)); do
         say ""
         say "user $room-guiche$n"
         say "topic write quorvel/$room/guiche/$n/eventos"
         say "topic write quorvel/$room/guiche/$n/estado"
+        say "topic write $queue/pedido/guiche/$n"
+        say "topic read $queue/resposta/guiche/$n"
+        say "topic read $queue/estado"
+    done
+    for ((n = 1; n <= issuers; n++)); do
+        say ""
+        say "user $room-emissor$n"
+        say "topic write $queue/pedido/emissor/$n"
+        say "topic read $queue/resposta/emissor/$n"
+        say "topic read $queue/estado"
     done
     say ""
 } >"$files/salas/$room.acl"
