@@ -1,11 +1,11 @@
 #include "roomsettings.h"
 
+#include "core/inisection.h"
 #include "core/roomevent.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
@@ -69,41 +69,11 @@ bool isRoomName(const QString &room)
     return room.size() <= maxRoomNameLength && pattern.match(room).hasMatch();
 }
 
-// The [Sala] keys as typed, matched without regard to case as Windows reads INI files.
-QHash<QString, QString> salaValues(const QString &text, bool *hasSection)
-{
-    QHash<QString, QString> values;
-    bool inSala = false;
-    for (const QString &rawLine : text.split(u'\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSala = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            *hasSection = *hasSection || inSala;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inSala || equals <= 0 || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        const QString name = line.left(equals).trimmed().toLower();
-        if (!values.contains(name))
-            values.insert(name, line.mid(equals + 1).trimmed());
-    }
-    return values;
-}
-
-std::optional<int> wholeNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.toInt();
-}
-
 struct Parser {
-    const QHash<QString, QString> &values;
+    const IniSection &values;
     QList<RoomSettingsProblem> problems;
 
-    QString text(const QString &name) const { return values.value(name.toLower()); }
+    QString text(const QString &name) const { return values.text(name); }
     // Absent means `absent`; present, anything but a positive number gives -1, which no
     // check accepts.
     int number(const QString &name, int absent) const
@@ -111,7 +81,7 @@ struct Parser {
         const QString value = text(name);
         if (value.isEmpty())
             return absent;
-        const auto number = wholeNumber(value);
+        const auto number = iniWholeNumber(value);
         return number && *number > 0 ? *number : -1;
     }
     bool flag(const QString &name, bool absent, RoomField field, const QString &problem)
@@ -205,16 +175,9 @@ QString roomSettingsPath(const QString &folder)
 
 RoomSettingsRead readRoomSettings(const QString &path, RoomRole role)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
-    bool hasSection = false;
-    const QHash<QString, QString> values = salaValues(text, &hasSection);
+    const IniSection values = iniSection(readIniText(path), section);
     Parser read{values, {}};
-    if (!hasSection || read.text(key::server).isEmpty())
+    if (!values.present || read.text(key::server).isEmpty())
         return {};
     RoomSettingsRead result;
     result.configured = true;
