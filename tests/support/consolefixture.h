@@ -3,6 +3,7 @@
 #include "console/commandbutton.h"
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
+#include "childnamed.h"
 #include "fakes.h"
 
 #include <QAction>
@@ -13,17 +14,6 @@
 #include <memory>
 
 namespace quorvel {
-
-// A window's control, menu or item by the name its definition gives it, as a person finds it
-// on the screen. A name that is not there ends the test, naming it.
-template <class Child>
-Child *childNamed(const QWidget &window, const char *name)
-{
-    auto *child = window.findChild<Child *>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("%s has no %s named %s", qPrintable(window.objectName()), Child::staticMetaObject.className(), name);
-    return child;
-}
 
 // A console shown offscreen over the fakes, with its executable folder in a temporary
 // folder of its own; an installation without a voice engine when told so.

@@ -1,0 +1,156 @@
+#include "issuingwindow.h"
+
+#include "panel/fullscreen.h"
+#include "panel/issuingcontrols.h"
+#include "panel/largetextlabel.h"
+#include "panel/panellabels.h"
+#include "platform/appinfo.h"
+#include "platform/issuingpoint.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace quorvel {
+
+namespace {
+
+// Flat and high in contrast, as a totem's buttons; greyed out while nothing can be issued.
+QString buttonStyle(const QColor &text, const QColor &background)
+{
+    return QStringLiteral("QPushButton { color: %1; background: %2; border: 2px solid %1; border-radius: 12px; }"
+                          "QPushButton:pressed { background: %3; }"
+                          "QPushButton:disabled { color: #c8c8c8; background: #8c8c8c; border-color: #c8c8c8; }")
+        .arg(text.name(), background.name(), background.lighter(150).name());
+}
+
+QString keysText()
+{
+    QStringList keys;
+    for (const auto &[key, kind] : issuing::keyTable)
+        keys << QKeySequence(key).toString(QKeySequence::NativeText) + u' ' + ticketKindButton(kind);
+    return QStringLiteral("Teclado: ") + keys.join(QStringLiteral("   ·   "));
+}
+
+} // namespace
+
+IssuingWindow::IssuingWindow()
+    : m_fullScreen(new FullScreen(this))
+{
+    setObjectName(QStringLiteral("IssuingWindow"));
+    setWindowTitle(applicationTitle + QStringLiteral(" - Emissão de Senhas"));
+    setWindowIcon(applicationIcon());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, issuing::colour::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(toPixels(issuing::clientWidth), toPixels(issuing::clientHeight));
+    createControls();
+    m_layout.capture(*this, m_controls);
+    draw();
+}
+
+void IssuingWindow::createControls()
+{
+    using namespace issuing;
+    for (const ControlDef &def : controlTable) {
+        if (def.kind == Kind::Button) {
+            auto *button = new QPushButton(ticketKindButton(def.ticketKind), this);
+            button->setObjectName(QString::fromLatin1(def.name));
+            button->setGeometry(def.rect.toPixels());
+            button->setFont(style::arialBold(def.fontSize));
+            button->setStyleSheet(buttonStyle(def.textColour, def.background));
+            // The keys are the window's: a focused button would also take Space and Enter.
+            button->setFocusPolicy(Qt::NoFocus);
+            connect(button, &QPushButton::clicked, this, [this, kind = def.ticketKind] { issue(kind); });
+            m_buttons[std::size_t(def.ticketKind)] = button;
+            m_controls.push_back(button);
+            continue;
+        }
+        QLabel *label = def.kind == Kind::LargeText ? new LargeTextLabel(QString::fromUtf8(def.text), this)
+                                                    : new QLabel(QString::fromUtf8(def.text), this);
+        setUpPanelLabel(*label, def.name, def.rect, def.alignment, def.fontSize, false);
+        setLabelColours(*label, def.background, def.textColour);
+        if (def.kind == Kind::Notice) {
+            label->setWordWrap(true);
+            label->setMargin(toPixels(240));
+            label->setFrameShape(QFrame::Box);
+        }
+        this->*def.label = label;
+        m_controls.push_back(label);
+    }
+    stackFrontToBack(m_controls);
+    keys->setText(keysText());
+}
+
+void IssuingWindow::follow(IssuingPoint &point)
+{
+    m_point = &point;
+    connect(&point, &IssuingPoint::changed, this, &IssuingWindow::draw);
+    draw();
+}
+
+void IssuingWindow::showNotice(const QString &text)
+{
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
+}
+
+void IssuingWindow::draw()
+{
+    const QList<TicketKind> kinds = m_point ? m_point->kinds() : QList<TicketKind>{};
+    const bool enabled = m_point && m_point->canIssue();
+    for (TicketKind kind : ticketKinds) {
+        button(kind)->setVisible(kinds.contains(kind));
+        button(kind)->setEnabled(enabled);
+    }
+    keys->setVisible(!kinds.isEmpty());
+    const std::optional<QueueAnswer> shown = m_point ? m_point->ticket() : std::nullopt;
+    caption->setText(shown ? QStringLiteral("SUA SENHA") : QString());
+    ticket->setText(shown ? queueTicketText(shown->ticket) : QString());
+    kind->setText(shown ? ticketKindButton(shown->kind) : QString());
+    time->setText(shown && shown->issued.isValid() ? issuedTimeText(shown->issued) : QString());
+    ahead->setText(shown ? aheadText(shown->ahead) : QStringLiteral("Escolha acima o tipo de senha"));
+    if (m_point)
+        showNotice(m_point->notice());
+}
+
+void IssuingWindow::issue(TicketKind kind)
+{
+    if (m_point)
+        m_point->issue(kind);
+}
+
+void IssuingWindow::enterFullScreen()
+{
+    // A totem has one screen; a desk with two puts the window on the larger other one, as the
+    // room's screen does.
+    if (QScreen *screen = publicScreenFor(QGuiApplication::primaryScreen()))
+        m_fullScreen->enter(screen);
+}
+
+void IssuingWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_layout.rescale(*this, m_controls);
+}
+
+// A key for a kind the room does not issue, or while nothing can be issued, does nothing.
+void IssuingWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F11 && !m_fullScreen->isOn()) {
+        enterFullScreen();
+        return;
+    }
+    for (const auto &[key, kind] : issuing::keyTable) {
+        if (event->key() == key && !event->isAutoRepeat()) {
+            if (button(kind)->isVisible())
+                issue(kind);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace quorvel
