@@ -13,10 +13,12 @@ namespace quorvel::issuing {
 
 // The issuing window as it is drawn before any code runs, its controls from front to back:
 // a button per kind of ticket over the ticket just issued, in type to be read from across the
-// room, and a notice over that ticket when nothing can be issued. Drawn at 800 x 600 pixels.
+// room, and a notice over that ticket when nothing can be issued. Drawn at 960 x 540 pixels,
+// as wide as the widest screens it goes on: the type scales with the width, so a narrower or
+// upright screen leaves room to spare rather than overlapping the boxes.
 
-inline constexpr int clientWidth = 12000;
-inline constexpr int clientHeight = 9000;
+inline constexpr int clientWidth = 14400;
+inline constexpr int clientHeight = 8100;
 
 enum class Kind {
     Label,
@@ -46,17 +48,17 @@ struct ControlDef {
 
 inline const std::array<ControlDef, 11> controlTable{{
     // label                      ticket kind               name               kind              left   top  width height  text                font    text colour    background     alignment
-    {&IssuingWindow::notice,     TicketKind::Normal,       "lblAviso",        Kind::Notice,    {  600, 3360, 10800, 4200}, "",                  20.25f, style::navy,    colour::white, Qt::AlignCenter},
-    {nullptr,                    TicketKind::Normal,       "cmdNormal",       Kind::Button,    {  600, 1200,  3450, 1920}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
-    {nullptr,                    TicketKind::Preferential, "cmdPreferencial", Kind::Button,    { 4275, 1200,  3450, 1920}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
-    {nullptr,                    TicketKind::Over80,       "cmdOitentaMais",  Kind::Button,    { 7950, 1200,  3450, 1920}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::heading,    TicketKind::Normal,       "lblTitulo",       Kind::Label,     {  600,  240, 10800,  840}, "Retire sua senha",  27.75f, style::navy,    colour::none,  Qt::AlignCenter},
-    {&IssuingWindow::caption,    TicketKind::Normal,       "lblSuaSenha",     Kind::Label,     {  600, 3360, 10800,  600}, "",                  15.75f, style::amber,   style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::ticket,     TicketKind::Normal,       "txtSenha",        Kind::LargeText, {  600, 3960,  6300, 2760}, "",                  120.0f, style::amber,   style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::kind,       TicketKind::Normal,       "lblTipo",         Kind::Label,     { 6900, 3960,  4500, 1380}, "",                  27.75f, style::amber,   style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::time,       TicketKind::Normal,       "lblHora",         Kind::Label,     { 6900, 5340,  4500, 1380}, "",                  27.75f, style::amber,   style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::ahead,      TicketKind::Normal,       "lblFrente",       Kind::Label,     {  600, 6720, 10800,  840}, "",                  20.25f, colour::white,  style::navy,   Qt::AlignCenter},
-    {&IssuingWindow::keys,       TicketKind::Normal,       "lblTeclas",       Kind::Label,     {  600, 8160, 10800,  480}, "",                  9.75f,  colour::grey,   colour::none,  Qt::AlignCenter},
+    {&IssuingWindow::notice,     TicketKind::Normal,       "lblAviso",        Kind::Notice,    {  600, 3450, 13200, 3750}, "",                  20.25f, style::navy,    colour::white, Qt::AlignCenter},
+    {nullptr,                    TicketKind::Normal,       "cmdNormal",       Kind::Button,    {  600, 1200,  4200, 1950}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
+    {nullptr,                    TicketKind::Preferential, "cmdPreferencial", Kind::Button,    { 5100, 1200,  4200, 1950}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
+    {nullptr,                    TicketKind::Over80,       "cmdOitentaMais",  Kind::Button,    { 9600, 1200,  4200, 1950}, "",                  27.75f, colour::white,  style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::heading,    TicketKind::Normal,       "lblTitulo",       Kind::Label,     {  600,  150, 13200,  900}, "Retire sua senha",  27.75f, style::navy,    colour::none,  Qt::AlignCenter},
+    {&IssuingWindow::caption,    TicketKind::Normal,       "lblSuaSenha",     Kind::Label,     {  600, 3450, 13200,  540}, "",                  15.75f, style::amber,   style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::ticket,     TicketKind::Normal,       "txtSenha",        Kind::LargeText, {  600, 3990,  7800, 2550}, "",                  105.0f, style::amber,   style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::kind,       TicketKind::Normal,       "lblTipo",         Kind::Label,     { 8400, 3990,  5400, 1275}, "",                  27.75f, style::amber,   style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::time,       TicketKind::Normal,       "lblHora",         Kind::Label,     { 8400, 5265,  5400, 1275}, "",                  27.75f, style::amber,   style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::ahead,      TicketKind::Normal,       "lblFrente",       Kind::Label,     {  600, 6540, 13200,  660}, "",                  20.25f, colour::white,  style::navy,   Qt::AlignCenter},
+    {&IssuingWindow::keys,       TicketKind::Normal,       "lblTeclas",       Kind::Label,     {  600, 7500, 13200,  420}, "",                  9.75f,  colour::grey,   colour::none,  Qt::AlignCenter},
 }};
 
 // The receptionist's keys, one per kind: a key for a kind the room does not issue does nothing.

@@ -25,12 +25,15 @@ QString buttonStyle(const QColor &text, const QColor &background)
         .arg(text.name(), background.name(), background.lighter(150).name());
 }
 
-QString keysText()
+// "Teclado: F1 Normal · F2 Preferencial", for the kinds the room issues.
+QString keysText(const QList<TicketKind> &kinds)
 {
     QStringList keys;
-    for (const auto &[key, kind] : issuing::keyTable)
-        keys << QKeySequence(key).toString(QKeySequence::NativeText) + u' ' + ticketKindButton(kind);
-    return QStringLiteral("Teclado: ") + keys.join(QStringLiteral("   ·   "));
+    for (const auto &[key, kind] : issuing::keyTable) {
+        if (kinds.contains(kind))
+            keys << QKeySequence(key).toString(QKeySequence::NativeText) + u' ' + ticketKindButton(kind);
+    }
+    return keys.isEmpty() ? QString() : QStringLiteral("Teclado: ") + keys.join(QStringLiteral("   ·   "));
 }
 
 } // namespace
@@ -81,7 +84,33 @@ void IssuingWindow::createControls()
         m_controls.push_back(label);
     }
     stackFrontToBack(m_controls);
-    keys->setText(keysText());
+}
+
+// The buttons the room issues share the row the table gives all three, side by side with the
+// table's gap between them, so that two kinds leave no hole where the third would be.
+void IssuingWindow::placeButtons()
+{
+    using namespace issuing;
+    std::vector<TwipRect> row;
+    for (const ControlDef &def : controlTable) {
+        if (def.kind == Kind::Button)
+            row.push_back(def.rect);
+    }
+    const int gap = row[1].left - (row[0].left + row[0].width);
+    const int span = row.back().left + row.back().width - row[0].left + gap; // a gap after each
+    std::vector<QPushButton *> shown;
+    for (QPushButton *button : m_buttons) {
+        if (!button->isHidden())
+            shown.push_back(button);
+    }
+    const float widthFactor = float(width()) / float(toPixels(clientWidth));
+    const float heightFactor = float(height()) / float(toPixels(clientHeight));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int left = row[0].left + int(i) * span / int(shown.size());
+        const TwipRect place{left, row[0].top, span / int(shown.size()) - gap, row[0].height};
+        shown[i]->setGeometry(toPixels(widthFactor * place.left), toPixels(heightFactor * place.top),
+                              toPixels(widthFactor * place.width), toPixels(heightFactor * place.height));
+    }
 }
 
 void IssuingWindow::follow(IssuingPoint &point)
@@ -91,10 +120,13 @@ void IssuingWindow::follow(IssuingPoint &point)
     draw();
 }
 
+// The notice takes the ticket's place, whole.
 void IssuingWindow::showNotice(const QString &text)
 {
     notice->setText(text);
     notice->setVisible(!text.isEmpty());
+    for (QLabel *label : {caption, ticket, kind, time, ahead})
+        label->setVisible(text.isEmpty());
 }
 
 void IssuingWindow::draw()
@@ -105,7 +137,8 @@ void IssuingWindow::draw()
         button(kind)->setVisible(kinds.contains(kind));
         button(kind)->setEnabled(enabled);
     }
-    keys->setVisible(!kinds.isEmpty());
+    keys->setText(keysText(kinds));
+    placeButtons();
     const std::optional<QueueAnswer> shown = m_point ? m_point->ticket() : std::nullopt;
     caption->setText(shown ? QStringLiteral("SUA SENHA") : QString());
     ticket->setText(shown ? queueTicketText(shown->ticket) : QString());
@@ -134,6 +167,7 @@ void IssuingWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layout.rescale(*this, m_controls);
+    placeButtons();
 }
 
 // A key for a kind the room does not issue, or while nothing can be issued, does nothing.

@@ -49,6 +49,7 @@ protected:
 private:
     void createControls();
     void draw();
+    void placeButtons();
     void issue(TicketKind kind);
     QPushButton *button(TicketKind kind) const { return m_buttons[std::size_t(kind)]; }
 
