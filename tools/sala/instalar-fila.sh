@@ -81,11 +81,11 @@ else
             ";NormaisPorPreferencial=0" \
             "; 1: a sala emite senhas; 0: a sala chama senhas de rolos já impressos." \
             ";Emissao=1" \
-            "; A hora em que a numeração volta a 1, todo dia." \
-            ";InicioDoDia=00:00" \
-            "; Minutos de espera que a lei da cidade permite (0: sem limite)." \
-            ";LimiteEspera=0" \
-            "; Um guichê que atende só um tipo: preferencial ou normal. Sem a linha, o guichê atende todos." \
+            "; A hora (de 0 a 23) em que as senhas recomeçam do 1, todo dia." \
+            ";InicioDoDia=0" \
+            "; A espera máxima, em minutos, que a lei da cidade permite (para os relatórios)." \
+            ";LimiteEspera=30" \
+            "; Um guichê que chama só prioridades (preferencial) ou só senhas normais (normal); sem a linha, o guichê chama todas." \
             ";Guiche1=preferencial" >"$ini"
     )
 fi
