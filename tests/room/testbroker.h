@@ -78,10 +78,11 @@ inline bool accepts(int port)
 // when this object goes, and by the kernel if the test itself dies.
 class TestBroker {
 public:
-    TestBroker(const QString &folder, const QString &room, int counters)
+    TestBroker(const QString &folder, const QString &room, int counters, int issuers = 1)
         : m_folder(folder)
         , m_room(room)
         , m_counters(counters)
+        , m_issuers(issuers)
     {
     }
     ~TestBroker() { kill(); }
@@ -91,15 +92,16 @@ public:
         m_port = freePort();
         m_tlsPort = freePort();
         m_certificates = certificates;
-        return m_port && m_tlsPort && addRoom(m_room, m_counters);
+        return m_port && m_tlsPort && addRoom(m_room, m_counters, m_issuers);
     }
 
     // Another room on the same broker, set up by the same script; the broker takes it when
     // started again.
-    bool addRoom(const QString &room, int counters)
+    bool addRoom(const QString &room, int counters, int issuers = 1)
     {
         return runSalaScript(QStringLiteral("configurar-servidor.sh"),
-                             {"--sala", room, "--guiches", QString::number(counters), "--destino", m_folder, "--endereco",
+                             {"--sala", room, "--guiches", QString::number(counters), "--emissores", QString::number(issuers),
+                              "--destino", m_folder, "--endereco",
                               "127.0.0.1", "--porta", QString::number(m_port), "--certificados", m_certificates,
                               "--porta-tls", QString::number(m_tlsPort), "--manter-sem-tls"});
     }
@@ -120,6 +122,15 @@ public:
         }
         qWarning().noquote() << "o mosquitto não abriu as portas:" << m_process.readAll();
         return false;
+    }
+
+    // As a service's restart does: the broker saves its retained messages and sessions first.
+    bool stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        return m_process.waitForFinished(10000);
     }
 
     // As a crash would: no chance to say goodbye or save anything.
@@ -159,6 +170,7 @@ private:
     QString m_folder;
     QString m_room;
     int m_counters;
+    int m_issuers;
     QString m_certificates;
     int m_port = 0;
     int m_tlsPort = 0;
