@@ -13,13 +13,13 @@ set -euo pipefail
 
 declare -A groups=(
     # The build, Qt with its own texts in Portuguese (the standard buttons, a field's edit
-    # menu), the voice (espeak-ng with its pt-BR data), the room's MQTT client (libmosquitto)
-    # and the fonts "Arial" resolves to.
+    # menu), the voice (espeak-ng with its pt-BR data), the room's MQTT client (libmosquitto),
+    # the queue keeper's store (SQLite) and the fonts "Arial" resolves to.
     [program]="
         cmake ninja-build g++ pkg-config
         qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
         libespeak-ng1 espeak-ng-data libespeak-ng-dev
-        libmosquitto-dev
+        libmosquitto-dev libsqlite3-dev
         fonts-liberation
     "
     # A virtual screen with a window manager, for a PC without a display (tools/run.sh) and

@@ -1,0 +1,454 @@
+#include "queuestore.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace quorvel {
+
+namespace {
+
+// Answers given are kept this many days, for a request repeated across the day's change.
+constexpr int answersKeptDays = 2;
+
+const char *const schema = R"(
+CREATE TABLE tickets(
+    day TEXT NOT NULL,
+    number INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    issued_at TEXT,
+    issuer INTEGER,
+    called_at TEXT,
+    counter INTEGER,
+    PRIMARY KEY(day, number)) WITHOUT ROWID;
+CREATE INDEX tickets_waiting ON tickets(day, kind, number) WHERE called_at IS NULL;
+CREATE TABLE requests(
+    sender TEXT NOT NULL,
+    id TEXT NOT NULL,
+    day TEXT NOT NULL,
+    answer BLOB NOT NULL,
+    PRIMARY KEY(sender, id)) WITHOUT ROWID;
+CREATE INDEX requests_day ON requests(day);
+CREATE TABLE days(
+    day TEXT PRIMARY KEY,
+    normals_since_priority INTEGER NOT NULL DEFAULT 0,
+    last_issued INTEGER NOT NULL DEFAULT 0,
+    last_called INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)";
+
+struct StoreError {
+    int code;
+    QString detail; // SQLite's own words, for the log
+};
+
+void check(sqlite3 *db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw StoreError{rc != SQLITE_ERROR ? rc : sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
+}
+
+// One statement, finalised when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        check(db, sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    template <class... Values>
+    Statement &bind(const Values &...values)
+    {
+        int index = 0;
+        (bindOne(++index, values), ...);
+        return *this;
+    }
+    // True with a row to read.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        check(m_db, rc);
+        return rc == SQLITE_ROW;
+    }
+    int number(int column) const { return sqlite3_column_int(m_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QByteArray bytes(int column) const
+    {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+    }
+    QString text(int column) const { return QString::fromUtf8(bytes(column)); }
+    // The first row's first column; empty without a row.
+    QString firstText() { return step() ? text(0) : QString(); }
+
+private:
+    void bindOne(int index, int value) { check(m_db, sqlite3_bind_int(m_statement, index, value)); }
+    void bindOne(int index, const QString &value) { bindOne(index, value.toUtf8()); }
+    void bindOne(int index, const QByteArray &value)
+    {
+        check(m_db, sqlite3_bind_text(m_statement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT));
+    }
+    void bindOne(int index, std::nullptr_t) { check(m_db, sqlite3_bind_null(m_statement, index)); }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+void execute(sqlite3 *db, const char *sql)
+{
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+QString storedTime(const QDateTime &time)
+{
+    return time.toString(Qt::ISODateWithMs);
+}
+
+QDateTime timeStored(const Statement &row, int column)
+{
+    return row.isNull(column) ? QDateTime() : QDateTime::fromString(row.text(column), Qt::ISODateWithMs);
+}
+
+QString senderKey(const QueueSender &sender)
+{
+    return QStringLiteral("%1/%2").arg(sender.role == QueueSender::Role::Counter ? "guiche" : "emissor").arg(sender.number);
+}
+
+bool isPriority(TicketKind kind)
+{
+    return kind != TicketKind::Normal;
+}
+
+QString failureMessage(const StoreError &failure, const QString &path)
+{
+    const int code = failure.code;
+    const QString file = QDir::toNativeSeparators(path);
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("O disco do servidor da fila está cheio: o pedido não foi gravado. Libere espaço no disco; "
+                              "as senhas já dadas estão guardadas.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("O arquivo da fila %1 não pode ser gravado: o pedido não foi gravado. "
+                              "Verifique as permissões do arquivo e da pasta.").arg(file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("O arquivo da fila %1 está danificado: o pedido não foi gravado. Pare a fila, renomeie o "
+                              "arquivo (por exemplo para QUORVEL_FILA.DB.danificado) e inicie a fila de novo.").arg(file);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("O arquivo da fila %1 está ocupado por outro programa: o pedido não foi gravado. "
+                              "Peça de novo em instantes.").arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("O disco do servidor da fila falhou ao gravar %1: o pedido não foi gravado.").arg(file);
+    default:
+        return QStringLiteral("A fila não conseguiu gravar o pedido em %1 (%2).").arg(file, failure.detail);
+    }
+}
+
+QString damagedMessage(const QString &path)
+{
+    return QStringLiteral("O arquivo da fila %1 está danificado e não foi aberto. Pare a fila, renomeie o arquivo (por exemplo "
+                          "para QUORVEL_FILA.DB.danificado) e inicie a fila de novo: ela começa com um arquivo novo, e o "
+                          "antigo fica guardado para ser examinado.").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+// BEGIN IMMEDIATE: the write lock is taken before anything is read, so what a request reads
+// is what it changes. Rolled back unless committed.
+class QueueStore::Transaction {
+public:
+    explicit Transaction(sqlite3 *db)
+        : m_db(db)
+    {
+        execute(db, "BEGIN IMMEDIATE");
+    }
+    ~Transaction()
+    {
+        if (!m_done)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit()
+    {
+        execute(m_db, "COMMIT");
+        m_done = true;
+    }
+
+private:
+    sqlite3 *m_db;
+    bool m_done = false;
+};
+
+std::unique_ptr<QueueStore> QueueStore::open(const QString &path, const QueueSettings &settings, const Clock &clock, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("O arquivo da fila %1 não pôde ser aberto: %2. Verifique as permissões da pasta.")
+                     .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return {};
+    }
+    std::unique_ptr<QueueStore> store(new QueueStore(db, settings, clock));
+    store->m_path = path;
+    try {
+        sqlite3_busy_timeout(db, 1000);
+        const int found = Statement(db, "PRAGMA user_version").firstText().toInt();
+        if (found > queueStoreVersion) {
+            *error = QStringLiteral("O arquivo da fila %1 foi gravado por uma versão mais nova do Quorvel (tabelas na versão "
+                                    "%2; esta lê até a %3). Use a versão mais nova, ou renomeie o arquivo para começar "
+                                    "uma fila nova.").arg(QDir::toNativeSeparators(path)).arg(found).arg(queueStoreVersion);
+            return {};
+        }
+        if (Statement(db, "PRAGMA journal_mode = WAL").firstText() != QStringLiteral("wal"))
+            throw StoreError{SQLITE_READONLY, {}};
+        execute(db, "PRAGMA synchronous = FULL");
+        if (Statement(db, "PRAGMA quick_check").firstText() != QStringLiteral("ok")) {
+            *error = damagedMessage(path);
+            return {};
+        }
+        if (found == 0) {
+            Transaction transaction(db);
+            execute(db, schema);
+            transaction.commit();
+        }
+    } catch (const StoreError &failure) {
+        const int code = failure.code & 0xff;
+        *error = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? damagedMessage(path) : failureMessage(failure, path);
+        return {};
+    }
+    return store;
+}
+
+QueueStore::QueueStore(sqlite3 *db, const QueueSettings &settings, const Clock &clock)
+    : m_db(db)
+    , m_settings(settings)
+    , m_clock(clock)
+{
+}
+
+QueueStore::~QueueStore()
+{
+    sqlite3_close(m_db);
+}
+
+QString QueueStore::dayAt(const QDateTime &time) const
+{
+    return time.addSecs(-qint64(m_settings.dayStartHour) * 3600).date().toString(Qt::ISODate);
+}
+
+void QueueStore::limitPages(int pages)
+{
+    execute(m_db, QByteArrayLiteral("PRAGMA max_page_count = ").append(QByteArray::number(pages)).constData());
+}
+
+QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueRequest &request)
+{
+    const QDateTime now = m_clock.now();
+    const QString day = dayAt(now);
+    try {
+        Transaction transaction(m_db);
+        Statement stored(m_db, "SELECT answer FROM requests WHERE sender = ?1 AND id = ?2");
+        if (stored.bind(senderKey(sender), request.id).step())
+            return {stored.bytes(0), false};
+        Statement known(m_db, "INSERT OR IGNORE INTO days(day) VALUES (?1)");
+        known.bind(day).step();
+        if (sqlite3_changes(m_db) > 0) {
+            Statement forget(m_db, "DELETE FROM requests WHERE day < ?1");
+            forget.bind(QDate::fromString(day, Qt::ISODate).addDays(-answersKeptDays).toString(Qt::ISODate)).step();
+        }
+        bool changed = false;
+        const QByteArray answer = encodeQueueAnswer(carryOut(sender, request, day, &changed));
+        Statement keep(m_db, "INSERT INTO requests(sender, id, day, answer) VALUES (?1, ?2, ?3, ?4)");
+        keep.bind(senderKey(sender), request.id, day, answer).step();
+        transaction.commit();
+        return {answer, changed};
+    } catch (const StoreError &failure) {
+        QueueAnswer answer;
+        answer.id = request.id;
+        answer.outcome = QueueOutcome::StoreFailed;
+        answer.day = day;
+        answer.message = failureMessage(failure, m_path);
+        return {encodeQueueAnswer(answer), false};
+    }
+}
+
+QueueAnswer QueueStore::carryOut(const QueueSender &sender, const QueueRequest &request, const QString &day, bool *changed)
+{
+    const QDateTime now = m_clock.now();
+    switch (request.type) {
+    case QueueRequestType::Issue: return issue(request, sender.number, day, now, changed);
+    case QueueRequestType::Next: return next(request, sender.number, day, now, changed);
+    case QueueRequestType::Called: return called(request, sender.number, day, now, changed);
+    }
+    return {};
+}
+
+QueueAnswer QueueStore::issue(const QueueRequest &request, int issuer, const QString &day, const QDateTime &now, bool *changed)
+{
+    QueueAnswer answer;
+    answer.id = request.id;
+    answer.day = day;
+    if (!m_settings.issuing || !m_settings.kinds.contains(request.kind)) {
+        answer.outcome = QueueOutcome::UnknownKind;
+        answer.message = m_settings.issuing
+                             ? QStringLiteral("Esta sala não emite senhas %1.").arg(ticketKindButton(request.kind))
+                             : QStringLiteral("Esta sala chama senhas de rolo impresso: a fila não emite senhas.");
+        return answer;
+    }
+    const int ticket = highestTicket(day) + 1;
+    if (ticket > lastQueueTicket) {
+        answer.outcome = QueueOutcome::DayFull;
+        answer.message = QStringLiteral("As %1 senhas de hoje já foram emitidas. Atenda as que aguardam e entregue senhas "
+                                        "de papel, se houver; a numeração recomeça do %2 às %3h do próximo dia.")
+                             .arg(lastQueueTicket)
+                             .arg(firstQueueTicket)
+                             .arg(m_settings.dayStartHour);
+        return answer;
+    }
+    answer.ahead = waitingAhead(waiting(day), request.kind);
+    Statement insert(m_db, "INSERT INTO tickets(day, number, kind, issued_at, issuer) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(day, ticket, int(request.kind), storedTime(now), issuer).step();
+    Statement last(m_db, "UPDATE days SET last_issued = ?2 WHERE day = ?1");
+    last.bind(day, ticket).step();
+    answer.ticket = ticket;
+    answer.kind = request.kind;
+    answer.issued = now;
+    *changed = true;
+    return answer;
+}
+
+QueueAnswer QueueStore::next(const QueueRequest &request, int counter, const QString &day, const QDateTime &now, bool *changed)
+{
+    QueueAnswer answer;
+    answer.id = request.id;
+    answer.day = day;
+    if (!m_settings.issuing) {
+        // The paper roll's next number: nothing was issued, so every number of the day was called.
+        const int ticket = highestTicket(day) + 1;
+        if (ticket > lastQueueTicket) {
+            answer.outcome = QueueOutcome::Empty;
+            answer.message = QStringLiteral("A última senha do dia (%1) já foi chamada.").arg(lastQueueTicket);
+            return answer;
+        }
+        recordUnissued(day, ticket);
+        markCalled(day, ticket, TicketKind::Normal, counter, now);
+        answer.ticket = ticket;
+        *changed = true;
+        return answer;
+    }
+    Statement since(m_db, "SELECT normals_since_priority FROM days WHERE day = ?1");
+    since.bind(day).step();
+    const auto kind = kindToServe(waiting(day), m_settings.serves(counter), m_settings.order, since.number(0));
+    if (!kind) {
+        answer.outcome = QueueOutcome::Empty;
+        answer.message = QStringLiteral("Nenhuma senha aguardando.");
+        return answer;
+    }
+    Statement oldest(m_db, "SELECT number, issued_at FROM tickets WHERE day = ?1 AND kind = ?2 AND called_at IS NULL "
+                           "ORDER BY number LIMIT 1");
+    oldest.bind(day, int(*kind)).step();
+    answer.ticket = oldest.number(0);
+    answer.kind = *kind;
+    answer.issued = timeStored(oldest, 1);
+    markCalled(day, answer.ticket, *kind, counter, now);
+    *changed = true;
+    return answer;
+}
+
+QueueAnswer QueueStore::called(const QueueRequest &request, int counter, const QString &day, const QDateTime &now, bool *changed)
+{
+    QueueAnswer answer;
+    answer.id = request.id;
+    answer.day = day;
+    answer.ticket = request.ticket;
+    Statement ticket(m_db, "SELECT kind, issued_at, counter FROM tickets WHERE day = ?1 AND number = ?2");
+    if (!ticket.bind(day, request.ticket).step()) {
+        // A number from a paper roll, or one typed before it was issued: recorded as called,
+        // so that it is never issued or called as new today.
+        recordUnissued(day, request.ticket);
+        markCalled(day, request.ticket, TicketKind::Normal, counter, now);
+        *changed = true;
+        return answer;
+    }
+    answer.kind = TicketKind(std::clamp(ticket.number(0), 0, int(ticketKinds.size()) - 1));
+    answer.issued = timeStored(ticket, 1);
+    if (!ticket.isNull(2)) {
+        const int calledBy = ticket.number(2);
+        answer.calledBy = calledBy == counter ? 0 : calledBy;
+        return answer;
+    }
+    markCalled(day, request.ticket, answer.kind, counter, now);
+    *changed = true;
+    return answer;
+}
+
+void QueueStore::recordUnissued(const QString &day, int ticket)
+{
+    Statement insert(m_db, "INSERT INTO tickets(day, number, kind) VALUES (?1, ?2, ?3)");
+    insert.bind(day, ticket, int(TicketKind::Normal)).step();
+}
+
+void QueueStore::markCalled(const QString &day, int ticket, TicketKind kind, int counter, const QDateTime &now)
+{
+    Statement call(m_db, "UPDATE tickets SET called_at = ?3, counter = ?4 WHERE day = ?1 AND number = ?2");
+    call.bind(day, ticket, storedTime(now), counter).step();
+    Statement last(m_db, isPriority(kind)
+                             ? "UPDATE days SET last_called = ?2, normals_since_priority = 0 WHERE day = ?1"
+                             : "UPDATE days SET last_called = ?2, normals_since_priority = normals_since_priority + 1 "
+                               "WHERE day = ?1");
+    last.bind(day, ticket).step();
+}
+
+WaitingCounts QueueStore::waiting(const QString &day)
+{
+    WaitingCounts counts;
+    Statement count(m_db, "SELECT kind, count(*) FROM tickets WHERE day = ?1 AND called_at IS NULL GROUP BY kind");
+    count.bind(day);
+    while (count.step()) {
+        const int kind = count.number(0);
+        if (kind >= 0 && kind < int(ticketKinds.size()))
+            counts[TicketKind(kind)] = count.number(1);
+    }
+    return counts;
+}
+
+int QueueStore::highestTicket(const QString &day)
+{
+    Statement highest(m_db, "SELECT coalesce(max(number), 0) FROM tickets WHERE day = ?1");
+    highest.bind(day).step();
+    return highest.number(0);
+}
+
+QueueState QueueStore::state(QString *error)
+{
+    const QDateTime now = m_clock.now();
+    QueueState state;
+    state.day = dayAt(now);
+    state.issuing = m_settings.issuing;
+    if (m_settings.issuing)
+        state.kinds = m_settings.kinds;
+    state.time = now;
+    try {
+        state.waiting = waiting(state.day);
+        Statement last(m_db, "SELECT last_issued, last_called FROM days WHERE day = ?1");
+        if (last.bind(state.day).step()) {
+            state.lastIssued = last.number(0);
+            state.lastCalled = last.number(1);
+        }
+    } catch (const StoreError &failure) {
+        if (error)
+            *error = failureMessage(failure, m_path);
+    }
+    return state;
+}
+
+} // namespace quorvel
