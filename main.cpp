@@ -17,6 +17,11 @@ int main(int argc, char *argv[])
         roomPanel.show();
         return QApplication::exec();
     }
+    if (QApplication::arguments().contains(quorvel::issuingArgument)) {
+        quorvel::IssuingProgram issuing;
+        issuing.show(QApplication::arguments().contains(quorvel::fullScreenArgument));
+        return QApplication::exec();
+    }
     quorvel::Program program;
     quorvel::showFirstWindow(&program.console());
     return QApplication::exec();

@@ -4,6 +4,8 @@
 #include "platform/appinfo.h"
 #include "platform/topmost.h"
 
+#include <QUuid>
+
 namespace quorvel {
 
 Program::Program()
@@ -36,6 +38,29 @@ void RoomPanelProgram::show()
     // The TV's PC starts the screen with its session, while the window manager starts too.
     showFirstWindow(&m_panel);
     m_panel.enterFullScreen();
+}
+
+IssuingProgram::IssuingProgram()
+{
+    const QString path = roomSettingsPath(executableFolder());
+    const RoomSettingsRead read = readRoomSettings(path, RoomRole::Issuer);
+    const QString missing = missingRoomSettings(path, read, RoomRole::Issuer);
+    m_window.showNotice(missing);
+    if (!missing.isEmpty())
+        return;
+    m_client = std::make_unique<RoomClient>();
+    m_point = std::make_unique<IssuingPoint>(*m_client, m_timer, read.settings.name, read.settings.issuer);
+    m_window.follow(*m_point);
+    // A clean session on every run: a request left from an earlier one is not this run's to
+    // show, and the keeper's state is retained for the next connection anyway.
+    m_client->start(read.settings, QStringLiteral("quorvel-emissor-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void IssuingProgram::show(bool fullScreen)
+{
+    showFirstWindow(&m_window);
+    if (fullScreen)
+        m_window.enterFullScreen();
 }
 
 } // namespace quorvel

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "console/frmmain.h"
+#include "panel/issuingwindow.h"
 #include "panel/roompanel.h"
 #include "panel/roomscreen.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/issuingpoint.h"
 #include "platform/roomclient.h"
 #include "platform/soundoutput.h"
 #include "platform/speech.h"
+#include "platform/timer.h"
 
 #include <memory>
 
@@ -47,6 +50,27 @@ private:
     RoomPanel m_panel;
     std::unique_ptr<RoomClient> m_client;
     std::unique_ptr<RoomScreen> m_screen;
+};
+
+// The arguments that start an issuing point instead of a console, and put it full screen (a
+// totem's).
+inline const QString issuingArgument = QStringLiteral("--emissor");
+inline const QString fullScreenArgument = QStringLiteral("--tela-cheia");
+
+// The program as an issuing point of the room named by QUORVEL.INI beside the executable (its
+// number in Emissor=): a reception desk's window, or a totem's full screen.
+class IssuingProgram {
+public:
+    IssuingProgram();
+    // Without a room configured, the window says what QUORVEL.INI lacks.
+    void show(bool fullScreen);
+    IssuingWindow &window() { return m_window; }
+
+private:
+    SystemTimer m_timer;
+    IssuingWindow m_window;
+    std::unique_ptr<RoomClient> m_client;
+    std::unique_ptr<IssuingPoint> m_point;
 };
 
 } // namespace quorvel

@@ -126,20 +126,21 @@ void RoomScreen::tellRejections()
     }
 }
 
-QString missingRoomSettings(const QString &path, const RoomSettingsRead &read)
+QString missingRoomSettings(const QString &path, const RoomSettingsRead &read, RoomRole role)
 {
+    const bool issuer = role == RoomRole::Issuer;
+    const QString heading = issuer ? QStringLiteral("Emissor de senhas sem configuração.") : QStringLiteral("Painel da sala sem configuração.");
+    const QString keys = issuer ? QStringLiteral("Servidor, Usuario, Senha, Nome da sala e Emissor (o número deste ponto de emissão)")
+                                : QStringLiteral("Servidor, Usuario, Senha e Nome da sala");
     const QString file = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("Painel da sala sem configuração.\n\nFalta o arquivo %1, com a seção [Sala]: "
-                              "Servidor, Usuario, Senha e Nome da sala.")
-            .arg(file);
+        return QStringLiteral("%1\n\nFalta o arquivo %2, com a seção [Sala]: %3.").arg(heading, file, keys);
     if (!read.configured)
-        return QStringLiteral("Painel da sala sem configuração.\n\nO arquivo %1 não tem a seção [Sala] com o Servidor "
-                              "(e também Usuario, Senha e Nome da sala).")
-            .arg(file);
+        return QStringLiteral("%1\n\nO arquivo %2 não tem a seção [Sala] com o Servidor (e também %3).")
+            .arg(heading, file, keys.section(QStringLiteral(", "), 1));
     if (read.problems.isEmpty())
         return {};
-    QStringList lines{QStringLiteral("Painel da sala sem configuração.\n\nCorrija a seção [Sala] do arquivo %1:").arg(file)};
+    QStringList lines{QStringLiteral("%1\n\nCorrija a seção [Sala] do arquivo %2:").arg(heading, file)};
     for (const RoomSettingsProblem &problem : read.problems)
         lines << QStringLiteral("• ") + problem.message;
     return lines.join(u'\n');

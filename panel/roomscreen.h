@@ -54,8 +54,8 @@ private:
     bool m_heardFromRoom = false;
 };
 
-// What keeps this PC's screen out of a room, in Portuguese, for the screen itself: the empty
-// text when the room's settings are complete.
-QString missingRoomSettings(const QString &path, const RoomSettingsRead &read);
+// What keeps this PC's screen (or issuing point) out of a room, in Portuguese, for the window
+// itself: the empty text when the room's settings are complete.
+QString missingRoomSettings(const QString &path, const RoomSettingsRead &read, RoomRole role = RoomRole::Screen);
 
 } // namespace quorvel
