@@ -35,6 +35,10 @@ check "the installer runs silently (/S) and ends with status 0" wine "$setup" /S
 check "quorvel.exe is installed in %LOCALAPPDATA%\\Programs\\Quorvel" test -f "$app/quorvel.exe"
 check "Qt's texts in Portuguese are installed beside it" test -f "$app/translations/qtbase_pt_BR.qm"
 check "the Start menu has its shortcut" test -f "$menu/Quorvel.lnk"
+# A shortcut keeps its arguments in UTF-16.
+issuing_lnk="$menu/Quorvel - Emissão de Senhas.lnk"
+starts_issuing() { LC_ALL=C grep -qaP -e '-\x00-\x00e\x00m\x00i\x00s\x00s\x00o\x00r\x00' "$issuing_lnk"; }
+check "the Start menu has \"Quorvel - Emissão de Senhas\", which starts quorvel.exe --emissor" starts_issuing
 registered() { wine reg query "$uninstall_key" /v DisplayVersion | tr -d '\r' | grep -q "REG_SZ *$version\$"; }
 check "the user's list of programs has Quorvel $version, with its uninstaller" registered
 
@@ -59,7 +63,7 @@ not_registered() { ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
 check "Quorvel leaves the user's list of programs" poll 20000 not_registered
 uninstalled() { [[ ! -e $app/quorvel.exe && ! -e $app/desinstalar.exe ]]; }
 check "the uninstaller removes quorvel.exe and itself" uninstalled
-check "the uninstaller removes the DLLs, the plugin folders and the Start menu shortcut" \
-    eval '[[ -z $(find "$app" -name "*.dll") && ! -d $app/platforms && ! -e $menu/Quorvel.lnk ]]'
+check "the uninstaller removes the DLLs, the plugin folders and the Start menu shortcuts" \
+    eval '[[ -z $(find "$app" -name "*.dll") && ! -d $app/platforms && ! -e $menu/Quorvel.lnk && ! -e $issuing_lnk ]]'
 left() { why="left: $(ls -A "$app" 2>/dev/null | tr '\n' ' ')"; [[ $(ls -A "$app" | grep -vc -e '^QUORVEL_LOG_.*\.TXT$' -e '^LOGO\.JPG$') == 0 ]] && log_has 7 && [[ -f $app/LOGO.JPG ]]; }
 check "the day's log (with its call) and LOGO.JPG stay, and nothing else" left

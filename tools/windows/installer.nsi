@@ -85,6 +85,8 @@ Section "Quorvel"
     WriteUninstaller "$INSTDIR\desinstalar.exe"
 
     CreateShortCut "$SMPROGRAMS\Quorvel.lnk" "$INSTDIR\quorvel.exe" "" "$INSTDIR\quorvel.exe" 0
+    ; A reception desk's or a totem's PC starts the room's issuing point from here.
+    CreateShortCut "$SMPROGRAMS\Quorvel - Emissão de Senhas.lnk" "$INSTDIR\quorvel.exe" "--emissor" "$INSTDIR\quorvel.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Quorvel"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -104,5 +106,6 @@ Section "Uninstall"
     Delete "$INSTDIR\desinstalar.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Quorvel.lnk"
+    Delete "$SMPROGRAMS\Quorvel - Emissão de Senhas.lnk"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
