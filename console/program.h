@@ -67,10 +67,11 @@ public:
     IssuingWindow &window() { return m_window; }
 
 private:
+    // The window goes first, then what it draws, then the connection that feeds it.
     SystemTimer m_timer;
-    IssuingWindow m_window;
     std::unique_ptr<RoomClient> m_client;
     std::unique_ptr<IssuingPoint> m_point;
+    IssuingWindow m_window;
 };
 
 } // namespace quorvel
