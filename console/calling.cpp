@@ -18,10 +18,18 @@ void frmMain::cmdChamar_Click(int /*Index*/)
     showCall(outcome);
     finalStep();
     tellRoom(outcome);
+    if (m_room && outcome.roomEvent() == RoomEventType::Call)
+        m_room->tellCalled(outcome.ticket);
 }
 
+// In a room with a queue the keeper says which ticket is next; the call comes with its answer.
 void frmMain::cmdProximo_Click()
 {
+    if (m_room && m_room->queue()) {
+        m_room->askNext();
+        finalStep();
+        return;
+    }
     const CallOutcome outcome = m_board.next(txtSenha->text());
     showCall(outcome);
     finalStep();
@@ -39,7 +47,7 @@ void frmMain::cmdRepetir_Click(int /*Index*/)
 
 // A call the board has taken: the panel shows it (every caption before the log and the
 // chime), then it is logged and announced.
-void frmMain::showCall(const CallOutcome &outcome)
+void frmMain::showCall(const CallOutcome &outcome, TicketKind kind)
 {
     if (!outcome.happened())
         return;
@@ -48,12 +56,15 @@ void frmMain::showCall(const CallOutcome &outcome)
     openPanel().show();
     draw();
     m_log.append(outcome.ticket);
-    m_services.sound.play(chime::call(Som1->isChecked()), spoken(outcome.ticket));
+    m_services.sound.play(chime::call(Som1->isChecked()), spoken(outcome.ticket, kind));
 }
 
-QString frmMain::spoken(const QString &ticket) const
+QString frmMain::spoken(const QString &ticket, TicketKind kind) const
 {
-    return VozSim1->isChecked() ? announcement(ticket) : QString();
+    if (!VozSim1->isChecked())
+        return {};
+    const QString said = ticketKindSpoken(kind);
+    return announcement(ticket) + (said.isEmpty() ? QString() : QStringLiteral(", ") + said);
 }
 
 // Every command ends here, so that the next digits typed replace the number shown, in the

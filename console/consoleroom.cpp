@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QUuid>
 
 namespace quorvel {
 
@@ -39,6 +40,13 @@ public:
             if (failure == RoomFailure::IdInUse)
                 QMetaObject::invokeMethod(this, &Link::takeNewId, Qt::QueuedConnection);
         });
+        const QueueSender self{QueueSender::Role::Counter, settings.counter};
+        m_transport->subscribe(queueStateTopic(settings.name));
+        m_transport->subscribe(queueAnswerTopic(settings.name, self));
+        QObject::connect(m_transport.get(), &RoomTransport::messageReceived, this, [this](const QString &topic, const QByteArray &payload) {
+            QMetaObject::invokeMethod(m_room, [room = m_room, topic, payload] { room->receiveQueue(topic, payload); },
+                                      Qt::QueuedConnection);
+        });
         m_publisher = std::make_unique<RoomPublisher>(*m_transport, m_outbox, settings.name, settings.counter);
         QObject::connect(m_publisher.get(), &RoomPublisher::problem, this, [this](const QString &message) { m_room->tell(message); });
         report(m_transport->isConnected() ? State::Connected : State::Disconnected);
@@ -49,6 +57,16 @@ public:
     {
         if (m_publisher)
             m_publisher->sendAdded(entry);
+    }
+
+    // Not kept: whoever asks repeats the request when no answer comes.
+    void request(const QueueRequest &request)
+    {
+        if (!m_transport)
+            return;
+        const QueueSender self{QueueSender::Role::Counter, m_settings.counter};
+        m_transport->publish(queueRequestTopic(m_settings.name, self), encodeQueueRequest(request), false, unkeptToken,
+                             {queueAnswerTopic(m_settings.name, self), request.id.toUtf8()});
     }
 
     // The connection ends; the outbox, on disk, keeps what the broker has not acknowledged.
@@ -115,6 +133,9 @@ ConsoleRoom::ConsoleRoom(const QString &folder, const RoomTransportFactory &conn
     m_thread.setObjectName(QStringLiteral("sala"));
     m_link->moveToThread(&m_thread);
     m_thread.start();
+    m_nextTimer.setSingleShot(true);
+    m_nextTimer.setInterval(queueAnswerTimeout);
+    QObject::connect(&m_nextTimer, &QTimer::timeout, this, &ConsoleRoom::nextTimedOut);
 }
 
 ConsoleRoom::~ConsoleRoom()
@@ -132,6 +153,7 @@ ConsoleRoom::~ConsoleRoom()
 void ConsoleRoom::apply(const RoomSettings &settings)
 {
     m_settings = settings;
+    m_queue.reset(); // until this room's keeper, if any, is heard
     m_inRoom = openOutbox();
     if (!m_inRoom) {
         QMetaObject::invokeMethod(m_link, [link = m_link] { link->stop(State::HeldElsewhere); }, Qt::QueuedConnection);
@@ -164,11 +186,13 @@ bool ConsoleRoom::openOutbox()
 // In the command's own step, beside its log line: a power cut can no longer keep a call in
 // the log and out of the room. Only the line is written here (microseconds); waiting for the
 // disk and the network is the room's thread's, once the command's repaints are done.
-void ConsoleRoom::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time)
+void ConsoleRoom::publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time,
+                          TicketKind kind)
 {
     if (!m_inRoom)
         return;
-    const RoomOutbox::Entry entry = m_outbox.add(roomEventOf(type, ticket, client, m_settings.counter, time), m_settings.name, false);
+    const RoomOutbox::Entry entry =
+        m_outbox.add(roomEventOf(type, ticket, client, m_settings.counter, time, kind), m_settings.name, false);
     QCoreApplication::postEvent(this, new Event(entry), Qt::LowEventPriority);
 }
 
@@ -191,7 +215,100 @@ void ConsoleRoom::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
+    if (state == State::Connected) {
+        for (int ticket : std::exchange(m_calledUnsent, {}))
+            tellCalled(QString::number(ticket));
+    }
     emit stateChanged(state);
+}
+
+void ConsoleRoom::askNext()
+{
+    if (m_heldNext) {
+        emit nextToCall(*std::exchange(m_heldNext, std::nullopt));
+        return;
+    }
+    if (m_awaitingNext) // a second press within the second: the first is on its way
+        return;
+    if (m_state != State::Connected) {
+        emit queueNotice(QStringLiteral("Sem conexão com a sala: digite o número da senha."));
+        return;
+    }
+    if (m_nextId.isEmpty())
+        m_nextId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_awaitingNext = true;
+    m_nextTimer.start();
+    request({m_nextId, QueueRequestType::Next});
+}
+
+void ConsoleRoom::tellCalled(const QString &ticket)
+{
+    if (!m_queue || !m_inRoom)
+        return;
+    const int number = ticket.toInt();
+    if (m_state != State::Connected) {
+        m_calledUnsent << number;
+        return;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_calledSent.insert(id, number);
+    request({id, QueueRequestType::Called, TicketKind::Normal, number});
+}
+
+void ConsoleRoom::request(const QueueRequest &request)
+{
+    QMetaObject::invokeMethod(m_link, [link = m_link, request] { link->request(request); }, Qt::QueuedConnection);
+}
+
+void ConsoleRoom::receiveQueue(const QString &topic, const QByteArray &payload)
+{
+    if (topic == queueStateTopic(m_settings.name)) {
+        // A keeper that stopped for good has its state taken away by the office: the room
+        // goes back to each counter's own "Próximo".
+        const std::optional<QueueState> state = payload.isEmpty() ? std::nullopt : decodeQueueState(payload);
+        if (state || payload.isEmpty()) {
+            m_queue = state;
+            emit queueChanged();
+        }
+        return;
+    }
+    if (topic != queueAnswerTopic(m_settings.name, {QueueSender::Role::Counter, m_settings.counter}))
+        return;
+    if (const auto answer = decodeQueueAnswer(payload))
+        answered(*answer);
+}
+
+void ConsoleRoom::answered(const QueueAnswer &answer)
+{
+    if (m_calledSent.contains(answer.id)) {
+        const int ticket = m_calledSent.take(answer.id);
+        if (answer.outcome == QueueOutcome::Ok && answer.calledBy != 0)
+            emit queueNotice(QStringLiteral("A senha %1 já tinha sido chamada hoje no guichê %2.").arg(ticket).arg(answer.calledBy));
+        return;
+    }
+    if (answer.id != m_nextId)
+        return; // a repeated delivery, or an answer to an earlier run
+    m_nextId.clear();
+    const bool awaited = std::exchange(m_awaitingNext, false);
+    m_nextTimer.stop();
+    if (answer.outcome != QueueOutcome::Ok) {
+        if (awaited)
+            emit queueNotice(answer.message.isEmpty() ? QStringLiteral("Nenhuma senha aguardando.") : answer.message);
+        return;
+    }
+    if (awaited) {
+        emit nextToCall(answer);
+        return;
+    }
+    m_heldNext = answer;
+    emit queueNotice(QStringLiteral("A fila respondeu depois: a senha %1 é deste guichê. Pressione Próximo para chamá-la.")
+                         .arg(queueTicketText(answer.ticket)));
+}
+
+void ConsoleRoom::nextTimedOut()
+{
+    m_awaitingNext = false;
+    emit queueNotice(QStringLiteral("A fila não respondeu: digite o número da senha."));
 }
 
 } // namespace quorvel

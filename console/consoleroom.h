@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/queuemessage.h"
 #include "core/roomevent.h"
 #include "core/roomoutbox.h"
 #include "core/roomsettings.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -53,12 +55,27 @@ public:
     void applyIncomplete();
     // Returns at once, the event in the outbox: it goes to the room's thread once the console's
     // event loop has done what the command left to do.
-    void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time);
+    void publish(RoomEventType type, const QString &ticket, const QString &client, const QDateTime &time,
+                 TicketKind kind = TicketKind::Normal);
 
     State state() const { return m_state; }
 
+    // The room's queue as its keeper last announced it (retained on the broker): none in a
+    // room without a keeper, where "Próximo" stays the counter's own.
+    const std::optional<QueueState> &queue() const { return m_queue; }
+    // Asks the keeper for this counter's next ticket: nextToCall, or a notice, within
+    // queueAnswerTimeout. Asked again after no answer, it repeats the same request, so a ticket
+    // the keeper gave meanwhile is called rather than lost.
+    void askNext();
+    // A number called by hand leaves the waiting list; sent once connected.
+    void tellCalled(const QString &ticket);
+
 signals:
     void stateChanged(quorvel::ConsoleRoom::State state);
+    void queueChanged();
+    void nextToCall(const quorvel::QueueAnswer &answer);
+    // Something about the queue for the attendant to read beside the number, in Portuguese.
+    void queueNotice(const QString &text);
     // Something the attendant should hear of once, in Portuguese.
     void problem(const QString &message);
 
@@ -71,6 +88,10 @@ private:
     void setState(State state);
     bool openOutbox();
     void tell(const QString &message);
+    void request(const QueueRequest &request);
+    void receiveQueue(const QString &topic, const QByteArray &payload);
+    void answered(const QueueAnswer &answer);
+    void nextTimedOut();
 
     QThread m_thread;
     RoomOutbox m_outbox; // the console adds to it, the room's thread sends what it holds
@@ -79,6 +100,17 @@ private:
     bool m_outboxOpen = false;
     bool m_inRoom = false;
     State m_state = State::Misconfigured;
+
+    std::optional<QueueState> m_queue;
+    QString m_nextId;        // the "Próximo" not yet answered: asked again with the same id
+    bool m_awaitingNext = false; // its answer is to be called at once
+    std::optional<QueueAnswer> m_heldNext; // answered too late: called by the next "Próximo"
+    QTimer m_nextTimer;
+    QHash<QString, int> m_calledSent; // by request id: the ticket typed
+    QList<int> m_calledUnsent;        // typed while not connected
 };
+
+// How long "Próximo" waits for the keeper: past it, the attendant types the number.
+inline constexpr std::chrono::milliseconds queueAnswerTimeout{1000};
 
 } // namespace quorvel

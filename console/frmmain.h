@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class QAction;
@@ -107,14 +108,18 @@ private:
     void Form_Unload();
     void SetAlwaysOnTop(bool on);
     void draw();
-    void showCall(const CallOutcome &outcome);
+    void showCall(const CallOutcome &outcome, TicketKind kind = TicketKind::Normal);
     void finalStep();
-    QString spoken(const QString &ticket) const;
+    QString spoken(const QString &ticket, TicketKind kind = TicketKind::Normal) const;
     void applyViewMode(const console::ViewMode &mode);
     void startRoom();
     void applyRoomSettings(const RoomSettingsRead &read);
-    void tellRoom(const CallOutcome &outcome);
+    void tellRoom(const CallOutcome &outcome, TicketKind kind = TicketKind::Normal);
     void showRoomState(ConsoleRoom::State state);
+    void startQueue();
+    void callFromQueue(const QueueAnswer &answer);
+    void drawQueue();
+    void showQueueNotice(const QString &text);
     void setOuterSize(int widthTwips, int heightTwips);
 
     // Controls, by the names the window definition gives them. The hidden labels draw the
@@ -130,6 +135,7 @@ private:
     QLabel *txtsenha_bkp = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label1 = nullptr;
+    QLabel *lblFila = nullptr;
 
     QMenu *Painel1 = nullptr;
     QAction *Abrir1 = nullptr;
@@ -162,6 +168,7 @@ private:
     bool m_painted = false;
     CallLog m_log;
     std::unique_ptr<ConsoleRoom> m_room; // none without a room configured
+    QTimer m_queueNotice;                // how long a notice of the queue stays in lblFila
 };
 
 } // namespace quorvel

@@ -41,6 +41,7 @@ void frmMain::startRoom()
     connect(m_room.get(), &ConsoleRoom::stateChanged, this, &frmMain::showRoomState);
     connect(m_room.get(), &ConsoleRoom::problem, this,
             [this](const QString &problem) { m_services.dialogs.message({problem, Buttons::Ok, Icon::Exclamation}); });
+    startQueue();
     applyRoomSettings(read);
 }
 
@@ -69,10 +70,10 @@ void frmMain::showRoomState(ConsoleRoom::State state)
 
 // Called after the command's own steps, the final step included: what the room hears of is
 // what the attendant already sees, and handing it over costs the command nothing.
-void frmMain::tellRoom(const CallOutcome &outcome)
+void frmMain::tellRoom(const CallOutcome &outcome, TicketKind kind)
 {
     if (m_room && outcome.roomEvent())
-        m_room->publish(*outcome.roomEvent(), outcome.ticket, outcome.client, m_services.clock.now());
+        m_room->publish(*outcome.roomEvent(), outcome.ticket, outcome.client, m_services.clock.now(), kind);
 }
 
 } // namespace quorvel

@@ -17,7 +17,8 @@ QString announcementText(const Announcement &announcement)
     const QString counter = counterWords(announcement.counter);
     if (ticket.isEmpty() || counter.isEmpty())
         return {};
-    return ticket + QStringLiteral(", guichê ") + counter;
+    const QString kind = ticketKindSpoken(announcement.kind);
+    return ticket + (kind.isEmpty() ? QString() : QStringLiteral(", ") + kind) + QStringLiteral(", guichê ") + counter;
 }
 
 void AnnouncementQueue::add(const Announcement &announcement, const QDateTime &now)

@@ -371,6 +371,19 @@ std::optional<KeeperPresence> decodeKeeperPresence(const QByteArray &payload)
     return KeeperPresence{instance, object->value(key::host).toString(), object->value(key::folder).toString(), *since};
 }
 
+QString waitingSummary(const QueueState &state)
+{
+    if (!state.issuing)
+        return QStringLiteral("Última chamada: %1").arg(state.lastCalled);
+    QStringList priorities;
+    for (TicketKind kind : state.kinds) {
+        if (kind != TicketKind::Normal)
+            priorities << ticketKindButton(kind) + u' ' + QString::number(state.waiting[kind]);
+    }
+    const QString total = QStringLiteral("Aguardando: %1").arg(state.waiting.total());
+    return priorities.isEmpty() ? total : total + u'\n' + priorities.join(QStringLiteral(" · "));
+}
+
 QString queueTicketText(int ticket)
 {
     return QString::number(ticket);

@@ -111,11 +111,11 @@ RoomUpdate RoomBoard::call(const RoomEvent &event, std::optional<qint64> lateRan
     const auto newest = newestOf(event.counter, {});
     if (newest != m_entries.end() && newest->call.ticket == event.ticket)
         return repeat(event, lateRank);
-    m_entries.push_back({event.counter, {event.seq, event.ticket, event.client, event.time}, lateRank.value_or(nextRank())});
+    m_entries.push_back({event.counter, {event.seq, event.ticket, event.client, event.time, event.kind}, lateRank.value_or(nextRank())});
     keepNewest(event.counter);
     RoomUpdate update{true, std::nullopt, std::nullopt, std::nullopt};
     if (!lateRank)
-        update.announcement = Announcement{event.counter, event.ticket, false};
+        update.announcement = Announcement{event.counter, event.ticket, false, event.kind};
     return update;
 }
 
@@ -125,7 +125,7 @@ RoomUpdate RoomBoard::repeat(const RoomEvent &event, std::optional<qint64> lateR
 {
     const auto found = newestOf(event.counter, event.ticket);
     const bool known = found != m_entries.end();
-    const RoomCall call{event.seq, event.ticket, event.client, event.time};
+    const RoomCall call{event.seq, event.ticket, event.client, event.time, event.kind};
     if (known && lateRank)
         return {};
     if (known)
@@ -135,7 +135,7 @@ RoomUpdate RoomBoard::repeat(const RoomEvent &event, std::optional<qint64> lateR
     keepNewest(event.counter);
     RoomUpdate update{true, std::nullopt, std::nullopt, std::nullopt};
     if (!lateRank)
-        update.announcement = Announcement{event.counter, event.ticket, known};
+        update.announcement = Announcement{event.counter, event.ticket, known, event.kind};
     return update;
 }
 
@@ -183,7 +183,7 @@ QList<BoardCall> RoomBoard::calls() const
     sortNewestFirst(entries);
     QList<BoardCall> calls;
     for (const Entry &e : entries)
-        calls.append({e.counter, e.call.ticket, e.call.client, e.call.time});
+        calls.append({e.counter, e.call.ticket, e.call.client, e.call.time, e.call.kind});
     return calls;
 }
 

@@ -14,6 +14,7 @@ struct Announcement {
     int counter = 0;
     QString ticket;
     bool repeat = false; // said after the repeat chime
+    TicketKind kind = TicketKind::Normal;
 
     bool operator==(const Announcement &) const = default;
 };
@@ -48,6 +49,7 @@ struct BoardCall {
     QString ticket;
     QString client;
     QDateTime time;
+    TicketKind kind = TicketKind::Normal;
 
     bool operator==(const BoardCall &) const = default;
 };

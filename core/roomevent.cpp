@@ -40,6 +40,7 @@ const QString client = QStringLiteral("cliente");
 const QString time = QStringLiteral("hora");
 const QString calls = QStringLiteral("chamadas");
 const QString version = QStringLiteral("v");
+const QString kind = QStringLiteral("categoria");
 } // namespace key
 
 // A name of 20 characters may take up to 80 UTF-16 units (accents and emoji take several);
@@ -122,6 +123,7 @@ struct Fields {
                                                                                 : fail<QString>(RoomRejection::BadTicket);
         call.client = client(from);
         call.time = time(from);
+        call.kind = ticketKindNamed(from.value(key::kind).toString()).value_or(TicketKind::Normal);
         return call;
     }
 };
@@ -144,9 +146,17 @@ QString eventTypeName(RoomEventType type)
     return {};
 }
 
+void insertKind(QJsonObject &object, TicketKind kind)
+{
+    if (kind != TicketKind::Normal)
+        object.insert(key::kind, ticketKindName(kind));
+}
+
 QJsonObject callObject(const RoomCall &call)
 {
-    return {{key::seq, double(call.seq)}, {key::ticket, call.ticket}, {key::client, call.client}, {key::time, roomTime(call.time)}};
+    QJsonObject object{{key::seq, double(call.seq)}, {key::ticket, call.ticket}, {key::client, call.client}, {key::time, roomTime(call.time)}};
+    insertKind(object, call.kind);
+    return object;
 }
 
 } // namespace
@@ -194,14 +204,15 @@ QString roomTopicFilter(const QString &room)
 
 QByteArray encodeRoomEvent(const RoomEvent &event)
 {
-    const QJsonObject object{{key::id, event.consoleId.toString(QUuid::WithoutBraces)},
-                             {key::seq, double(event.seq)},
-                             {key::type, eventTypeName(event.type)},
-                             {key::ticket, event.ticket},
-                             {key::counter, event.counter},
-                             {key::client, event.client},
-                             {key::time, roomTime(event.time)},
-                             {key::version, roomMessageVersion}};
+    QJsonObject object{{key::id, event.consoleId.toString(QUuid::WithoutBraces)},
+                       {key::seq, double(event.seq)},
+                       {key::type, eventTypeName(event.type)},
+                       {key::ticket, event.ticket},
+                       {key::counter, event.counter},
+                       {key::client, event.client},
+                       {key::time, roomTime(event.time)},
+                       {key::version, roomMessageVersion}};
+    insertKind(object, event.kind);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -229,6 +240,7 @@ Decoded<RoomEvent> decodeRoomEvent(const QByteArray &payload, int topicCounter)
     event.ticket = call.ticket;
     event.client = call.client;
     event.time = call.time;
+    event.kind = call.kind;
     return event;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/queueorder.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -39,6 +41,8 @@ struct RoomEvent {
     int counter = 0;
     QString client;
     QDateTime time;
+    // Written only when not normal ("categoria"); one this program does not know reads as normal.
+    TicketKind kind = TicketKind::Normal;
 
     bool operator==(const RoomEvent &) const = default;
 };
@@ -49,6 +53,7 @@ struct RoomCall {
     QString ticket;
     QString client;
     QDateTime time;
+    TicketKind kind = TicketKind::Normal;
 
     bool operator==(const RoomCall &) const = default;
 };

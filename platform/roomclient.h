@@ -37,6 +37,10 @@ struct LastWill {
     bool retain = false;
 };
 
+// A publication's token when nothing waits for its acknowledgement: a retained state, which the
+// next replaces, or a request, which the asker repeats if no answer comes.
+inline constexpr qint64 unkeptToken = 0;
+
 // The broker as the room's code sees it: publish with an acknowledgement, receive, and the
 // state of the connection. Signals arrive on the thread that owns the object.
 class RoomTransport : public QObject {

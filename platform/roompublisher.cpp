@@ -4,17 +4,11 @@
 
 namespace quorvel {
 
-RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time)
+RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time,
+                      TicketKind kind)
 {
-    return {{}, 0, type, ticket, counter, roomClientName(client), time};
+    return {{}, 0, type, ticket, counter, roomClientName(client), time, kind};
 }
-
-namespace {
-
-// States are not kept until acknowledged: the next one replaces them.
-constexpr qint64 stateToken = 0;
-
-} // namespace
 
 RoomPublisher::RoomPublisher(RoomTransport &transport, RoomOutbox &outbox, const QString &room, int counter, QObject *parent)
     : QObject(parent)
@@ -74,12 +68,12 @@ void RoomPublisher::send(const RoomOutbox::Entry &entry, bool retain)
 {
     if (!retain)
         m_sentUpTo = std::max(m_sentUpTo, entry.seq);
-    m_transport.publish(entry.topic, entry.payload, retain, retain ? stateToken : entry.seq);
+    m_transport.publish(entry.topic, entry.payload, retain, retain ? unkeptToken : entry.seq);
 }
 
 void RoomPublisher::onAcknowledged(qint64 token)
 {
-    if (token != stateToken) {
+    if (token != unkeptToken) {
         m_outbox.acknowledge(token);
         tellOutboxProblem();
     }

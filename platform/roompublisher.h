@@ -10,7 +10,8 @@ namespace quorvel {
 
 // A command's event as the room carries it, not yet stamped by an outbox. `client` is the name
 // the panel shows with the call, made acceptable to the room.
-RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time);
+RoomEvent roomEventOf(RoomEventType type, const QString &ticket, const QString &client, int counter, const QDateTime &time,
+                      TicketKind kind = TicketKind::Normal);
 
 // A console's side of the room: each call, repeat, cancel or clear goes into the outbox and
 // out to the broker, with the counter's state (its last calls) retained after it. Nothing

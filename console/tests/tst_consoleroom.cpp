@@ -33,6 +33,7 @@ public:
         QString topic;
         QByteArray payload;
         bool retain;
+        QString responseTopic;
         std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
     };
 
@@ -52,6 +53,15 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_published;
     }
+    // What the console's connection receives, on its own thread.
+    void deliver(const QString &topic, const QByteArray &payload)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_current)
+            QMetaObject::invokeMethod(m_current, [t = m_current, topic, payload] { t->deliver(topic, payload); }, Qt::QueuedConnection);
+    }
+    // The requests to the room's queue, in order.
+    QList<QueueRequest> requests() const;
     // The events, "<type>:<ticket>:<client>", in the order the broker took them.
     QStringList events() const;
     QList<RoomSettings> connections() const
@@ -81,7 +91,9 @@ private:
 std::unique_ptr<RoomTransport> FakeBroker::connect(const RoomSettings &settings, const QString &clientId)
 {
     auto transport = std::make_unique<FakeTransport>();
-    transport->broker = [this](const FakeTransport::Sent &sent) { return publish({sent.topic, sent.payload, sent.retain}); };
+    transport->broker = [this](const FakeTransport::Sent &sent) {
+        return publish({sent.topic, sent.payload, sent.retain, sent.properties.responseTopic});
+    };
     QObject::connect(transport.get(), &QObject::destroyed, [this, gone = transport.get()] {
         QMutexLocker lock(&m_mutex);
         if (m_current == gone)
@@ -122,13 +134,28 @@ QStringList FakeBroker::events() const
     static const char *types[] = {"chamada", "repeticao", "cancelamento", "limpeza"};
     QStringList events;
     for (const Publication &p : published()) {
-        if (p.retain)
-            continue;
         const auto topic = parseRoomTopic(p.topic);
+        if (p.retain || !topic)
+            continue;
         const auto event = std::get<RoomEvent>(decodeRoomEvent(p.payload, topic->counter));
         events << QStringLiteral("%1:%2:%3").arg(QLatin1String(types[int(event.type)]), event.ticket, event.client);
     }
     return events;
+}
+
+QList<QueueRequest> FakeBroker::requests() const
+{
+    const QString topic = queueRequestTopic(QStringLiteral("sala-1"), {QueueSender::Role::Counter, 3});
+    QList<QueueRequest> requests;
+    for (const Publication &p : published()) {
+        if (p.topic != topic)
+            continue;
+        // Answered where the console listens.
+        if (p.responseTopic != queueAnswerTopic(QStringLiteral("sala-1"), {QueueSender::Role::Counter, 3}))
+            return {};
+        requests << std::get<QueueRequest>(decodeQueueRequest(p.payload, {QueueSender::Role::Counter, 3}));
+    }
+    return requests;
 }
 
 // Runs `seen` at each paint of the widget it watches.
@@ -191,6 +218,11 @@ private slots:
     void aSecondCopyFromTheSameFolderStaysOutOfTheRoom();
     void anIdInUseElsewhereIsLeftForANewOne();
     void theCallReachesTheOutboxWithItsLogLine();
+    void nextAsksTheRoomsQueue();
+    void nextWithoutATicketToCall_data();
+    void nextWithoutATicketToCall();
+    void anAnswerTooLateIsCalledByTheNextPress();
+    void aTypedNumberLeavesTheQueue();
 };
 
 void ConsoleRoomTest::withoutARoomNothingOfItExists_data()
@@ -544,6 +576,136 @@ void ConsoleRoomTest::theCallReachesTheOutboxWithItsLogLine()
     QVERIFY(log.readAll().endsWith("|41\r\n"));
     broker.release();
     QTRY_COMPARE(broker.events(), QStringList{"chamada:41:"});
+}
+
+namespace {
+
+const QString answers = QStringLiteral("quorvel/sala-1/fila/resposta/guiche/3");
+
+// The keeper's retained state: a queue is there, with `normal` and `preferential` waiting.
+QByteArray queueState(int normal, int preferential)
+{
+    quorvel::QueueState state{"2026-12-13", true, {quorvel::TicketKind::Normal, quorvel::TicketKind::Preferential}, {}, 50, 40,
+                              QDateTime::currentDateTime()};
+    state.waiting[quorvel::TicketKind::Normal] = normal;
+    state.waiting[quorvel::TicketKind::Preferential] = preferential;
+    return quorvel::encodeQueueState(state);
+}
+
+QByteArray answerOf(const QString &id, quorvel::QueueOutcome outcome, int ticket = 0,
+                    quorvel::TicketKind kind = quorvel::TicketKind::Normal, int calledBy = 0)
+{
+    quorvel::QueueAnswer answer;
+    answer.id = id;
+    answer.outcome = outcome;
+    answer.ticket = ticket;
+    answer.kind = kind;
+    answer.calledBy = calledBy;
+    answer.message = outcome == quorvel::QueueOutcome::Ok ? QString() : QStringLiteral("Nenhuma senha aguardando.");
+    return quorvel::encodeQueueAnswer(answer);
+}
+
+// A counter's console connected to a room whose keeper has announced its queue.
+struct QueueConsole {
+    QTemporaryDir folder;
+    quorvel::FakeBroker broker;
+    std::optional<quorvel::RoomConsole> f;
+
+    QueueConsole()
+    {
+        writeIni(folder.path(), iniFor(3));
+        f.emplace(broker, folder.path());
+        QTRY_VERIFY(f->action("roomSettings")->text().endsWith(QStringLiteral("(conectada)")));
+        broker.deliver(quorvel::queueStateTopic(room), queueState(2, 1));
+        QTRY_VERIFY(f->label("lblFila")->isVisible());
+    }
+    void next() { QTest::mouseClick(f->button("cmdProximo"), Qt::LeftButton); }
+};
+
+} // namespace
+
+// In a room with a queue, "Próximo" asks the keeper, even with nothing on the panel, and calls
+// its answer as if it had been typed: panel, log, chime with the kind said, the room's event.
+void ConsoleRoomTest::nextAsksTheRoomsQueue()
+{
+    QueueConsole q;
+    QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3\nPreferencial 1"));
+    q.f->console->findChild<QAction *>("VozSim1")->trigger();
+    q.next();
+    QTRY_COMPARE(q.broker.requests().size(), 1);
+    const quorvel::QueueRequest asked = q.broker.requests().first();
+    QCOMPARE(asked.type, quorvel::QueueRequestType::Next);
+    QVERIFY(q.f->history().value(0).isEmpty());
+    q.broker.deliver(answers, answerOf(asked.id, quorvel::QueueOutcome::Ok, 42, quorvel::TicketKind::Preferential));
+    QTRY_COMPARE(q.f->history().value(0), QStringLiteral("42"));
+    QVERIFY(q.f->logLines().last().endsWith(QStringLiteral("|42")));
+    QCOMPARE(q.f->sound.spoken.last(), QStringLiteral("Senha quarenta e dois, preferencial"));
+    QTRY_COMPARE(q.broker.events(), QStringList{"chamada:42:"});
+    const auto event = std::find_if(q.broker.published().cbegin(), q.broker.published().cend(),
+                                     [](const auto &p) { return p.topic.endsWith(QStringLiteral("/eventos")); });
+    QCOMPARE(std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(event->payload, 3)).kind, quorvel::TicketKind::Preferential);
+    // The call came from the queue: it is not told back to it as typed.
+    QCOMPARE(q.broker.requests().size(), 1);
+}
+
+void ConsoleRoomTest::nextWithoutATicketToCall_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("nothing waiting") << true << "Nenhuma senha aguardando.";
+    QTest::newRow("the keeper does not answer") << false << "A fila não respondeu: digite o número da senha.";
+}
+
+// Nothing is called, no box interrupts, and the attendant reads why beside the number.
+void ConsoleRoomTest::nextWithoutATicketToCall()
+{
+    QFETCH(bool, answered);
+    QFETCH(QString, notice);
+    QueueConsole q;
+    q.next();
+    QTRY_COMPARE(q.broker.requests().size(), 1);
+    if (answered)
+        q.broker.deliver(answers, answerOf(q.broker.requests().first().id, quorvel::QueueOutcome::Empty));
+    QTRY_COMPARE_WITH_TIMEOUT(q.f->label("lblFila")->text(), notice, 3000);
+    QVERIFY(q.f->history().value(0).isEmpty());
+    QVERIFY(q.f->sound.played.isEmpty());
+    QVERIFY(q.f->dialogs.messages.isEmpty());
+}
+
+// A ticket the keeper gave after the console stopped waiting is not lost: the same request is
+// asked again, and a late answer is called by the next press.
+void ConsoleRoomTest::anAnswerTooLateIsCalledByTheNextPress()
+{
+    QueueConsole q;
+    q.next();
+    q.next(); // a double press: one request
+    QTRY_COMPARE_WITH_TIMEOUT(q.f->label("lblFila")->text(), QStringLiteral("A fila não respondeu: digite o número da senha."), 3000);
+    QCOMPARE(q.broker.requests().size(), 1);
+    q.next();
+    QTRY_COMPARE(q.broker.requests().size(), 2);
+    QCOMPARE(q.broker.requests().at(1), q.broker.requests().at(0));
+    QTest::qWait(int((quorvel::queueAnswerTimeout + std::chrono::milliseconds(300)).count())); // unanswered again
+    q.broker.deliver(answers, answerOf(q.broker.requests().first().id, quorvel::QueueOutcome::Ok, 7));
+    QTRY_VERIFY(q.f->label("lblFila")->text().contains(QStringLiteral("a senha 7 é deste guichê")));
+    QVERIFY(q.f->history().value(0).isEmpty());
+    q.next();
+    QCOMPARE(q.f->history().value(0), QStringLiteral("7"));
+    QCOMPARE(q.broker.requests().size(), 2);
+}
+
+// A number called by hand leaves the waiting list; one another counter had called is called
+// anyway (the attendant decides) and said beside the number.
+void ConsoleRoomTest::aTypedNumberLeavesTheQueue()
+{
+    QueueConsole q;
+    q.f->call("0042");
+    QCOMPARE(q.f->history().value(0), QStringLiteral("0042"));
+    QTRY_COMPARE(q.broker.requests().size(), 1);
+    const quorvel::QueueRequest told = q.broker.requests().first();
+    QCOMPARE(told.type, quorvel::QueueRequestType::Called);
+    QCOMPARE(told.ticket, 42);
+    q.broker.deliver(answers, answerOf(told.id, quorvel::QueueOutcome::Ok, 42, quorvel::TicketKind::Normal, 2));
+    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("A senha 42 já tinha sido chamada hoje no guichê 2."));
 }
 
 QTEST_MAIN(ConsoleRoomTest)
