@@ -1,6 +1,7 @@
 #include "console/program.h"
 #include "platform/appinfo.h"
 #include "platform/keyboard.h"
+#include "platform/queuekeeperprogram.h"
 #include "platform/qttranslations.h"
 #include "platform/topmost.h"
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Headless, on the room's server: no QApplication, so no display is needed.
+    if (quorvel::isQueueKeeperRun(argc, argv))
+        return quorvel::runQueueKeeper(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorvel::applicationTitle);
     quorvel::mendKeyboard();

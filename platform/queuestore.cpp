@@ -209,7 +209,7 @@ std::unique_ptr<QueueStore> QueueStore::open(const QString &path, const QueueSet
             return {};
         }
         if (Statement(db, "PRAGMA journal_mode = WAL").firstText() != QStringLiteral("wal"))
-            throw StoreError{SQLITE_READONLY, {}};
+            throw StoreError{SQLITE_READONLY, QStringLiteral("journal_mode")};
         execute(db, "PRAGMA synchronous = FULL");
         if (Statement(db, "PRAGMA quick_check").firstText() != QStringLiteral("ok")) {
             *error = damagedMessage(path);
@@ -258,7 +258,7 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
         Transaction transaction(m_db);
         Statement stored(m_db, "SELECT answer FROM requests WHERE sender = ?1 AND id = ?2");
         if (stored.bind(senderKey(sender), request.id).step())
-            return {stored.bytes(0), false};
+            return {stored.bytes(0), false, {}};
         Statement known(m_db, "INSERT OR IGNORE INTO days(day) VALUES (?1)");
         known.bind(day).step();
         if (sqlite3_changes(m_db) > 0) {
@@ -270,14 +270,14 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
         Statement keep(m_db, "INSERT INTO requests(sender, id, day, answer) VALUES (?1, ?2, ?3, ?4)");
         keep.bind(senderKey(sender), request.id, day, answer).step();
         transaction.commit();
-        return {answer, changed};
+        return {answer, changed, {}};
     } catch (const StoreError &failure) {
         QueueAnswer answer;
         answer.id = request.id;
         answer.outcome = QueueOutcome::StoreFailed;
         answer.day = day;
         answer.message = failureMessage(failure, m_path);
-        return {encodeQueueAnswer(answer), false};
+        return {encodeQueueAnswer(answer), false, answer.message + QStringLiteral(" [%1]").arg(failure.detail)};
     }
 }
 

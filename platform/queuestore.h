@@ -28,6 +28,7 @@ public:
     struct Reply {
         QByteArray answer; // the encoded QueueAnswer, as it goes out
         bool changed = false; // the queue's state changed
+        QString failure;      // StoreFailed: why, for the log
     };
 
     // Opens or creates the file; without it, `error` says why and what to do, in Portuguese.

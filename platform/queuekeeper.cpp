@@ -1,0 +1,221 @@
+#include "queuekeeper.h"
+
+#include "platform/queuestore.h"
+
+#include <QStringList>
+
+namespace quorvel {
+
+namespace {
+
+// Refusals after the first of each reason are told together, this often at most.
+constexpr auto refusalSummaryEvery = std::chrono::minutes(10);
+// The day's change is noticed within this: the state then says the new day, with nothing
+// waiting.
+constexpr auto dayCheckEvery = std::chrono::seconds(15);
+// The answers, the state and the presence are not followed: an answer lost is asked again,
+// and a state or presence lost is published again on the next connection.
+constexpr qint64 untracked = 0;
+constexpr qint64 leaveToken = 1;
+
+QString presencePlace(const KeeperPresence &presence)
+{
+    return QStringLiteral("%1 (%2) desde %3")
+        .arg(presence.host, presence.folder, presence.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+} // namespace
+
+QueueKeeper::QueueKeeper(RoomTransport &transport, QueueStore &store, const Clock &clock, const QString &room,
+                         const KeeperPresence &presence, Log log, std::chrono::milliseconds presenceWait, QObject *parent)
+    : QObject(parent)
+    , m_transport(transport)
+    , m_store(store)
+    , m_clock(clock)
+    , m_room(room)
+    , m_presence(presence)
+    , m_log(std::move(log))
+{
+    m_presenceWait.setSingleShot(true);
+    m_presenceWait.setInterval(presenceWait);
+    connect(&m_presenceWait, &QTimer::timeout, this, &QueueKeeper::becomeActive);
+    m_dayCheck.setInterval(dayCheckEvery);
+    connect(&m_dayCheck, &QTimer::timeout, this, &QueueKeeper::checkDay);
+    m_refusalSummary.setInterval(refusalSummaryEvery);
+    connect(&m_refusalSummary, &QTimer::timeout, this, &QueueKeeper::summarizeRefusals);
+    m_refusalSummary.start();
+    connect(&m_transport, &RoomTransport::connectionChanged, this,
+            [this](RoomConnection state, RoomFailure) { onConnection(state); });
+    connect(&m_transport, &RoomTransport::messageReceived, this, &QueueKeeper::onMessage);
+    connect(&m_transport, &RoomTransport::acknowledged, this, [this](qint64 token) {
+        if (token == leaveToken && m_leaveToken == leaveToken)
+            emit left();
+    });
+    m_transport.subscribe(queueKeeperTopic(m_room));
+    m_transport.subscribe(queueRequestFilter(m_room));
+    if (m_transport.isConnected())
+        onConnection(RoomConnection::Connected);
+}
+
+void QueueKeeper::onConnection(RoomConnection state)
+{
+    if (m_phase == Phase::Stopped)
+        return;
+    if (state != RoomConnection::Connected) {
+        if (m_phase == Phase::Listening) {
+            m_presenceWait.stop();
+            m_phase = Phase::Offline;
+        }
+        return;
+    }
+    if (m_phase == Phase::Offline) {
+        m_phase = Phase::Listening;
+        m_presenceWait.start();
+        return;
+    }
+    if (m_phase == Phase::Active) {
+        // The broker may have restarted without the retained messages.
+        publishPresence();
+        publishState();
+    }
+}
+
+void QueueKeeper::onMessage(const QString &topic, const QByteArray &payload, const MessageProperties &properties)
+{
+    if (m_phase == Phase::Stopped)
+        return;
+    if (topic == queueKeeperTopic(m_room)) {
+        onPresence(payload);
+        return;
+    }
+    // Before the presence is known, another keeper may be answering: the asker repeats.
+    if (m_phase == Phase::Active)
+        answer(topic, payload, properties);
+}
+
+void QueueKeeper::onPresence(const QByteArray &payload)
+{
+    const std::optional<KeeperPresence> other = decodeKeeperPresence(payload);
+    if (other && other->instance == m_presence.instance)
+        return;
+    const bool ownPlace = other && other->host == m_presence.host && other->folder == m_presence.folder;
+    if (m_phase == Phase::Listening && (!other || ownPlace)) {
+        if (ownPlace)
+            m_log(QStringLiteral("A presença de uma execução anterior desta pasta, encerrada sem se despedir, foi assumida."));
+        return;
+    }
+    if (m_phase == Phase::Active && !other) {
+        // An older connection's last will cleared it.
+        publishPresence();
+        return;
+    }
+    if (!other)
+        return;
+    const bool wasActive = m_phase == Phase::Active;
+    m_phase = Phase::Stopped;
+    m_presenceWait.stop();
+    m_dayCheck.stop();
+    emit superseded(wasActive ? QStringLiteral("Outra fila assumiu a sala %1 em %2: esta fila para, para que nenhuma senha "
+                                               "seja dada duas vezes.").arg(m_room, presencePlace(*other))
+                              : QStringLiteral("Já há uma fila ativa para a sala %1 em %2; pare-a antes de iniciar esta.")
+                                    .arg(m_room, presencePlace(*other)));
+}
+
+void QueueKeeper::becomeActive()
+{
+    m_phase = Phase::Active;
+    publishPresence();
+    publishState();
+    m_dayCheck.start();
+    m_log(QStringLiteral("Fila da sala %1 ativa: dia %2.").arg(m_room, m_publishedDay));
+}
+
+void QueueKeeper::answer(const QString &topic, const QByteArray &payload, const MessageProperties &properties)
+{
+    const std::optional<QueueSender> sender = parseQueueRequestTopic(m_room, topic);
+    if (!sender) {
+        refuse(QueueRejection::UnknownTopic, topic);
+        return;
+    }
+    const QString answerTopic = queueAnswerTopic(m_room, *sender);
+    // The broker lets the sender read its own answers alone: an answer sent elsewhere would
+    // hand one sender's ticket to another.
+    if (!properties.responseTopic.isEmpty() && properties.responseTopic != answerTopic) {
+        refuse(QueueRejection::WrongAnswerTopic, topic);
+        return;
+    }
+    const auto decoded = decodeQueueRequest(payload, *sender);
+    if (const auto *rejection = std::get_if<QueueRejection>(&decoded)) {
+        refuse(*rejection, topic);
+        return;
+    }
+    const QueueStore::Reply reply = m_store.apply(*sender, std::get<QueueRequest>(decoded));
+    if (reply.failure != m_storeFailure) {
+        m_storeFailure = reply.failure;
+        m_log(reply.failure.isEmpty() ? QStringLiteral("O arquivo da fila voltou a gravar.") : reply.failure);
+    }
+    m_transport.publish(answerTopic, reply.answer, false, untracked, {QString(), properties.correlationData});
+    if (reply.changed)
+        publishState();
+}
+
+void QueueKeeper::refuse(QueueRejection reason, const QString &topic)
+{
+    const std::size_t index = std::size_t(reason);
+    if (m_refused[index]++ == 0) {
+        m_log(QStringLiteral("Pedido recusado (%1) em %2; os próximos recusados são contados e resumidos a cada %3 minutos.")
+                  .arg(queueRejectionName(reason), topic.left(200))
+                  .arg(std::chrono::duration_cast<std::chrono::minutes>(refusalSummaryEvery).count()));
+        return;
+    }
+    ++m_untold[index];
+}
+
+void QueueKeeper::summarizeRefusals()
+{
+    QStringList counts;
+    for (int reason = 0; reason < queueRejectionKinds; ++reason) {
+        if (m_untold[std::size_t(reason)])
+            counts << QStringLiteral("%1 %2").arg(queueRejectionName(QueueRejection(reason))).arg(m_untold[std::size_t(reason)]);
+    }
+    m_untold = {};
+    if (!counts.isEmpty())
+        m_log(QStringLiteral("Pedidos recusados nos últimos minutos: %1.").arg(counts.join(QStringLiteral(", "))));
+}
+
+void QueueKeeper::publishPresence()
+{
+    m_transport.publish(queueKeeperTopic(m_room), encodeKeeperPresence(m_presence), true, untracked);
+}
+
+void QueueKeeper::publishState()
+{
+    QString error;
+    const QueueState state = m_store.state(&error);
+    if (!error.isEmpty()) {
+        m_log(error);
+        return;
+    }
+    m_publishedDay = state.day;
+    m_transport.publish(queueStateTopic(m_room), encodeQueueState(state), true, untracked);
+}
+
+void QueueKeeper::checkDay()
+{
+    if (m_phase == Phase::Active && m_store.dayAt(m_clock.now()) != m_publishedDay) {
+        publishState();
+        m_log(QStringLiteral("Novo dia na fila: %1; as senhas recomeçam do %2.").arg(m_publishedDay).arg(firstQueueTicket));
+    }
+}
+
+void QueueKeeper::leave()
+{
+    // Only a presence of its own is cleared: a superseded keeper's would be the other's.
+    const bool holds = m_phase == Phase::Active;
+    m_phase = Phase::Stopped;
+    m_leaveToken = leaveToken;
+    if (!holds || !m_transport.publish(queueKeeperTopic(m_room), QByteArray(), true, leaveToken))
+        QMetaObject::invokeMethod(this, &QueueKeeper::left, Qt::QueuedConnection);
+}
+
+} // namespace quorvel
