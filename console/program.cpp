@@ -27,6 +27,7 @@ RoomPanelProgram::RoomPanelProgram()
     m_client = std::make_unique<RoomClient>();
     m_screen = std::make_unique<RoomScreen>(m_panel, *m_client, m_sound, m_clock, read.settings);
     m_client->subscribe(roomTopicFilter(read.settings.name));
+    m_client->subscribe(queueStateTopic(read.settings.name));
     // The broker keeps the screen's session while the TV is off the network for a while: the
     // calls made meanwhile come when it is back, and those still fresh are announced. Past
     // that, the counters' retained states bring the calls back, silently.

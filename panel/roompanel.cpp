@@ -115,6 +115,12 @@ void RoomPanel::showCalls(const QList<BoardCall> &calls)
         shown[i].counter->setText(filled ? counterCaption(calls[qsizetype(i)].counter) : QString());
     }
     client->setText(calls.isEmpty() ? QString() : calls.first().client);
+    ticketKind->setText(calls.isEmpty() ? QString() : ticketKindCaption(calls.first().kind));
+}
+
+void RoomPanel::showQueue(const std::optional<QueueState> &state)
+{
+    queue->setText(state ? waitingSummary(*state).replace(u'\n', QStringLiteral(" · ")) : QString());
 }
 
 void RoomPanel::showConnection(bool connected, const QString &reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/queuemessage.h"
 #include "core/roomboard.h"
 #include "panel/proportionallayout.h"
 
@@ -24,6 +25,8 @@ public:
 
     // Controls, front to back as the window definition lists them.
     QLabel *notice = nullptr;
+    QLabel *ticketKind = nullptr;
+    QLabel *queue = nullptr;
     QLabel *offlineDot = nullptr;
     QLabel *offlineText = nullptr;
     QLabel *client = nullptr;
@@ -55,6 +58,8 @@ public:
 
     // The board's calls, newest first; what does not fit is not shown.
     void showCalls(const QList<BoardCall> &calls);
+    // What waits in the room's queue, on one line; nothing in a room without one.
+    void showQueue(const std::optional<QueueState> &state);
     // The discreet mark of a screen out of touch with its room, with why.
     void showConnection(bool connected, const QString &reason);
     // In place of the calls, for a screen that cannot take part in a room.

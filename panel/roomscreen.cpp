@@ -34,6 +34,7 @@ RoomScreen::RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOut
     , m_sound(sound)
     , m_clock(clock)
     , m_speak(settings.voice)
+    , m_room(settings.name)
     , m_board(settings.name)
 {
     m_pause.setSingleShot(true);
@@ -55,6 +56,13 @@ RoomScreen::RoomScreen(RoomPanel &panel, RoomTransport &transport, TimedSoundOut
 // shows what changed and the voice says what is to be said.
 void RoomScreen::receive(const QString &topic, const QByteArray &payload)
 {
+    if (topic == queueStateTopic(m_room)) {
+        if (payload.isEmpty())
+            m_panel.showQueue(std::nullopt);
+        else if (const auto state = decodeQueueState(payload))
+            m_panel.showQueue(state);
+        return;
+    }
     const QDateTime now = m_clock.now();
     if (!std::exchange(m_heardFromRoom, true))
         m_panel.showRoomSilent(false);

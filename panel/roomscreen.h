@@ -44,6 +44,7 @@ private:
     TimedSoundOutput &m_sound;
     const Clock &m_clock;
     bool m_speak;
+    QString m_room;
     RoomBoard m_board;
     AnnouncementQueue m_voice;
     QTimer m_pause;

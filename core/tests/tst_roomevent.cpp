@@ -56,6 +56,8 @@ private slots:
     void eventRoundTrip();
     void hostileEvents_data();
     void hostileEvents();
+    void ticketKinds_data();
+    void ticketKinds();
     void stateRoundTrip();
     void hostileStates_data();
     void hostileStates();
@@ -226,6 +228,35 @@ void RoomEventTest::hostileEvents()
     const auto decoded = quorvel::decodeRoomEvent(payload, 3);
     QVERIFY(std::holds_alternative<RoomRejection>(decoded));
     QCOMPARE(std::get<RoomRejection>(decoded), reason);
+}
+
+void RoomEventTest::ticketKinds_data()
+{
+    QTest::addColumn<QJsonValue>("arriving"); // "categoria"; undefined: none
+    QTest::addColumn<int>("kind");
+    QTest::newRow("none: a normal ticket, as every console before the queue wrote") << QJsonValue(QJsonValue::Undefined)
+                                                                                  << int(quorvel::TicketKind::Normal);
+    QTest::newRow("preferencial") << QJsonValue("preferencial") << int(quorvel::TicketKind::Preferential);
+    QTest::newRow("80+") << QJsonValue("80+") << int(quorvel::TicketKind::Over80);
+    QTest::newRow("a kind this program does not know: shown as a plain call") << QJsonValue("gestante")
+                                                                               << int(quorvel::TicketKind::Normal);
+    QTest::newRow("not text") << QJsonValue(2) << int(quorvel::TicketKind::Normal);
+}
+
+// A ticket's kind rides along with its call, written only when it is not a normal one.
+void RoomEventTest::ticketKinds()
+{
+    QFETCH(QJsonValue, arriving);
+    QFETCH(int, kind);
+    QJsonObject object = QJsonDocument::fromJson(quorvel::encodeRoomEvent(sampleEvent())).object();
+    QVERIFY(!object.contains("categoria"));
+    if (!arriving.isUndefined())
+        object.insert("categoria", arriving);
+    const auto decoded = quorvel::decodeRoomEvent(QJsonDocument(object).toJson(QJsonDocument::Compact), 3);
+    QCOMPARE(int(std::get<quorvel::RoomEvent>(decoded).kind), kind);
+    quorvel::RoomEvent event = sampleEvent();
+    event.kind = quorvel::TicketKind(kind);
+    QCOMPARE(std::get<quorvel::RoomEvent>(quorvel::decodeRoomEvent(quorvel::encodeRoomEvent(event), 3)), event);
 }
 
 void RoomEventTest::stateRoundTrip()

@@ -63,6 +63,8 @@ private slots:
     void rubbishChangesNothing();
     void connectionMark();
     void aSilentRoomIsToldOnTheScreen();
+    void theKindIsShownAndSaid();
+    void theQueueIsCountedInACorner();
 
 private:
     void event(int counter, qint64 seq, RoomEventType type, const QString &ticket, const QString &client = {});
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<quorvel::FakeTransport> m_transport;
     std::unique_ptr<quorvel::TimedRecordingSound> m_sound;
     std::unique_ptr<quorvel::RoomScreen> m_screen;
+    quorvel::TicketKind m_kind = quorvel::TicketKind::Normal; // of the events sent
 };
 
 void RoomScreenTest::init()
@@ -98,7 +101,7 @@ void RoomScreenTest::cleanup()
 
 void RoomScreenTest::event(int counter, qint64 seq, RoomEventType type, const QString &ticket, const QString &client)
 {
-    const quorvel::RoomEvent e{consoleOf(counter), seq, type, ticket, counter, client, m_clock.now()};
+    const quorvel::RoomEvent e{consoleOf(counter), seq, type, ticket, counter, client, m_clock.now(), m_kind};
     m_transport->deliver(quorvel::roomTopic(room, counter, quorvel::RoomTopicKind::Events), quorvel::encodeRoomEvent(e));
 }
 
@@ -257,6 +260,39 @@ void RoomScreenTest::aSilentRoomIsToldOnTheScreen()
     m_clock.time = m_clock.time.addSecs(10 * quorvel::RoomScreen::silentRoomSeconds);
     QTest::qWait(1100);
     QVERIFY(!m_panel->offlineText->isVisible());
+}
+
+// A priority call shows its kind under the number and says it between the number and the
+// counter; the next normal call takes the caption away.
+void RoomScreenTest::theKindIsShownAndSaid()
+{
+    m_kind = quorvel::TicketKind::Preferential;
+    event(3, 1, RoomEventType::Call, "42");
+    QCOMPARE(m_panel->ticketKind->text(), QStringLiteral("PREFERENCIAL"));
+    QCOMPARE(m_sound->spoken, QStringList{"Senha quarenta e dois, preferencial, guichê três"});
+    m_kind = quorvel::TicketKind::Over80;
+    event(7, 1, RoomEventType::Call, "43");
+    QCOMPARE(m_panel->ticketKind->text(), QStringLiteral("80+"));
+    m_kind = quorvel::TicketKind::Normal;
+    event(3, 2, RoomEventType::Call, "44");
+    QCOMPARE(m_panel->ticketKind->text(), QString());
+}
+
+// The keeper's retained state, however it comes; a state that cannot be read changes nothing,
+// and is no counter's message.
+void RoomScreenTest::theQueueIsCountedInACorner()
+{
+    quorvel::QueueState state{"2026-12-13", true, {quorvel::TicketKind::Normal, quorvel::TicketKind::Over80}, {}, 9, 2, m_clock.now()};
+    state.waiting[quorvel::TicketKind::Normal] = 5;
+    state.waiting[quorvel::TicketKind::Over80] = 2;
+    m_transport->deliver(quorvel::queueStateTopic(room), quorvel::encodeQueueState(state));
+    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: 7 · 80+ 2"));
+    m_transport->deliver(quorvel::queueStateTopic(room), "{\"v\":1}");
+    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: 7 · 80+ 2"));
+    QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::UnknownTopic), 0);
+    // Taken away by the office with the keeper: the room has no queue any more.
+    m_transport->deliver(quorvel::queueStateTopic(room), {});
+    QCOMPARE(m_panel->queue->text(), QString());
 }
 
 QTEST_MAIN(RoomScreenTest)
