@@ -257,7 +257,10 @@ RoomClient::Worker::Ending RoomClient::Worker::session()
 RoomFailure RoomClient::Worker::configure(mosquitto *mosq)
 {
     const auto set = [](int rc) { return rc == MOSQ_ERR_SUCCESS; };
+    // No Nagle: a request to the room's queue goes out right after the acknowledgement of the
+    // answer before it, and would wait for the broker's delayed ACK of that (about 40 ms).
     if (!set(mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5))
+        || !set(mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1))
         || !set(mosquitto_username_pw_set(mosq, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData())))
         return RoomFailure::Other;
     if (m_settings.tls) {
