@@ -163,6 +163,10 @@ listener_lines() {
     say "acl_file $files/acl"
     # A console's event is well under 4 KB; anything far larger is dropped by the broker.
     say "max_packet_size 16384"
+    # The queue's request and its answer are small packets each way with their QoS 1
+    # acknowledgements: with Nagle's algorithm one waits for the other's delayed ACK (about
+    # 40 ms) before it leaves.
+    say "set_tcp_nodelay true"
 }
 
 # Where the room's PCs find the server.
