@@ -11,6 +11,7 @@
 #include "platform/roomclient.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -495,7 +496,10 @@ bool tst_Queue::drive(int ticketsPerIssuer, const std::function<void()> &meanwhi
     meanwhileTimer.start();
     bool finished = false;
     while (!finished && sinceProgress.elapsed() < stallMs) {
-        QTest::qWait(20);
+        // Not QTest::qWait: it sleeps 10 ms between turns of the loop, and every answer would wait for it.
+        QEventLoop turn;
+        QTimer::singleShot(20, &turn, &QEventLoop::quit);
+        turn.exec();
         const int issued = count(QueueSender::Role::Issuer);
         const int called = count(QueueSender::Role::Counter);
         finished = issued == issuers * ticketsPerIssuer && called == issued;
