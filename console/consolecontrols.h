@@ -33,7 +33,7 @@ struct ControlDef {
 
 // A friend of the console's, to point at its controls.
 struct Controls {
-    static inline const std::array<ControlDef, 12> table{{
+    static inline const std::array<ControlDef, 11> table{{
     // member                  name             left   top   width height  text        font    picture               white  visible tab
     {&frmMain::cmdProximo,    "cmdProximo",    {9720,  180, 1095,  855}, "&Próximo", 9.75f, ":/pictures/proximo", false, true,  3},
     {&frmMain::cmdRepetir,    "cmdRepetir",    {8520,  180, 1095,  855}, "&Repetir", 9.75f, ":/pictures/repetir", false, true,  2},
@@ -46,9 +46,6 @@ struct Controls {
     {&frmMain::txtsenha_bkp,  "txtsenha_bkp",  {1680,    0,  375,  255}, "",         0,     nullptr,              true,  false, 6},
     {&frmMain::Label2,        "Label2",        {   0,    0,  255,  255}, "",         0,     nullptr,              true,  true,  4},
     {&frmMain::Label1,        "Label1",        {1440,  240, 2175,  735}, "SENHA",    30.0f, nullptr,              false, true,  5},
-    // In a room with a queue only: what waits, and the queue's notices, in the corner the
-    // console leaves free in both shapes (left of "SENHA", above the box's number field).
-    {&frmMain::lblFila,       "lblFila",       {  30,  285, 1380,  765}, "",         8.0f,  nullptr,              false, false, 11},
     }};
 };
 

@@ -120,6 +120,7 @@ private:
     void callFromQueue(const QueueAnswer &answer);
     void drawQueue();
     void showQueueNotice(const QString &text);
+    void showQueueText(const QString &text);
     void setOuterSize(int widthTwips, int heightTwips);
 
     // Controls, by the names the window definition gives them. The hidden labels draw the
@@ -135,6 +136,8 @@ private:
     QLabel *txtsenha_bkp = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label1 = nullptr;
+    // In a room with a queue only, at the right end of the menu bar: the window's own controls
+    // fill its client area in both shapes.
     QLabel *lblFila = nullptr;
 
     QMenu *Painel1 = nullptr;

@@ -4,7 +4,10 @@
 #include "console/frmmain.h"
 #include "console/ticketfield.h"
 
+#include "platform/style.h"
+
 #include <QLabel>
+#include <QMenuBar>
 
 namespace quorvel {
 
@@ -17,7 +20,13 @@ constexpr std::chrono::seconds noticeShown{8};
 
 void frmMain::startQueue()
 {
-    lblFila->setWordWrap(true);
+    lblFila = new QLabel(menuBar());
+    lblFila->setObjectName(QStringLiteral("lblFila"));
+    lblFila->setTextFormat(Qt::PlainText);
+    lblFila->setFont(style::arialBold(8.25f));
+    lblFila->setContentsMargins(0, 0, 6, 0);
+    lblFila->hide();
+    menuBar()->setCornerWidget(lblFila, Qt::TopRightCorner);
     m_queueNotice.setSingleShot(true);
     m_queueNotice.setInterval(noticeShown);
     connect(&m_queueNotice, &QTimer::timeout, this, &frmMain::drawQueue);
@@ -40,16 +49,25 @@ void frmMain::callFromQueue(const QueueAnswer &answer)
 void frmMain::drawQueue()
 {
     const std::optional<QueueState> &queue = m_room->queue();
-    lblFila->setVisible(queue.has_value());
-    if (queue && !m_queueNotice.isActive())
-        lblFila->setText(waitingSummary(*queue));
+    if (!queue)
+        lblFila->hide();
+    else if (!m_queueNotice.isActive())
+        showQueueText(waitingSummary(*queue));
 }
 
 void frmMain::showQueueNotice(const QString &text)
 {
-    lblFila->setText(text);
-    lblFila->setVisible(true);
+    showQueueText(text);
     m_queueNotice.start();
+}
+
+// The menu bar places its corner widget only when it lays itself out: set again, the label
+// gets the width of its new text.
+void frmMain::showQueueText(const QString &text)
+{
+    lblFila->setText(text);
+    lblFila->show();
+    menuBar()->setCornerWidget(lblFila, Qt::TopRightCorner);
 }
 
 } // namespace quorvel

@@ -381,7 +381,7 @@ QString waitingSummary(const QueueState &state)
             priorities << ticketKindButton(kind) + u' ' + QString::number(state.waiting[kind]);
     }
     const QString total = QStringLiteral("Aguardando: %1").arg(state.waiting.total());
-    return priorities.isEmpty() ? total : total + u'\n' + priorities.join(QStringLiteral(" · "));
+    return priorities.isEmpty() ? total : total + QStringLiteral(" · ") + priorities.join(QStringLiteral(" · "));
 }
 
 QString queueTicketText(int ticket)

@@ -120,7 +120,7 @@ void RoomPanel::showCalls(const QList<BoardCall> &calls)
 
 void RoomPanel::showQueue(const std::optional<QueueState> &state)
 {
-    queue->setText(state ? waitingSummary(*state).replace(u'\n', QStringLiteral(" · ")) : QString());
+    queue->setText(state ? waitingSummary(*state) : QString());
 }
 
 void RoomPanel::showConnection(bool connected, const QString &reason)

@@ -629,7 +629,7 @@ struct QueueConsole {
 void ConsoleRoomTest::nextAsksTheRoomsQueue()
 {
     QueueConsole q;
-    QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3\nPreferencial 1"));
+    QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
     q.f->console->findChild<QAction *>("VozSim1")->trigger();
     q.next();
     QTRY_COMPARE(q.broker.requests().size(), 1);

@@ -484,16 +484,17 @@ room_user() { printf '%s-%s' "$room" "$1"; }
 room_password() { awk -v user="$(room_user "$1")" '$1 == user { print $2 }' "$run/broker/senhas-$room.txt"; }
 
 declare -A room_console=() room_seq=()
-# room_event <counter> <tipo> <senha> [cliente]: the event a console of that counter publishes
-# next, in $event_topic and $event_payload, for room_publish.
+# room_event <counter> <tipo> <senha> [cliente] [categoria]: the event a console of that counter
+# publishes next, in $event_topic and $event_payload, for room_publish.
 room_event() {
     local counter=$1
     [[ -n ${room_console[$counter]:-} ]] || room_console[$counter]=$(cat /proc/sys/kernel/random/uuid)
     room_seq[$counter]=$((${room_seq[$counter]:-0} + 1))
     event_counter=$counter
     event_topic=quorvel/$room/guiche/$counter/eventos
-    event_payload=$(printf '{"cliente":"%s","guiche":%d,"hora":"%s","id":"%s","senha":"%s","seq":%d,"tipo":"%s"}' \
-        "${4:-}" "$counter" "$(date +%Y-%m-%dT%H:%M:%S%:z)" "${room_console[$counter]}" "$3" "${room_seq[$counter]}" "$2")
+    event_payload=$(printf '{"cliente":"%s","guiche":%d,"hora":"%s","id":"%s","senha":"%s","seq":%d,"tipo":"%s"%s}' \
+        "${4:-}" "$counter" "$(date +%Y-%m-%dT%H:%M:%S%:z)" "${room_console[$counter]}" "$3" "${room_seq[$counter]}" "$2" \
+        "${5:+,\"categoria\":\"$5\"}")
 }
 # room_publish: the event room_event made, as its counter's user, once the broker has it.
 room_publish() {
