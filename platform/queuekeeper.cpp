@@ -48,7 +48,7 @@ QueueKeeper::QueueKeeper(RoomTransport &transport, QueueStore &store, const Cloc
             [this](RoomConnection state, RoomFailure) { onConnection(state); });
     connect(&m_transport, &RoomTransport::messageReceived, this, &QueueKeeper::onMessage);
     connect(&m_transport, &RoomTransport::acknowledged, this, [this](qint64 token) {
-        if (token == leaveToken && m_leaveToken == leaveToken)
+        if (token == leaveToken && m_leaving)
             emit left();
     });
     m_transport.subscribe(queueKeeperTopic(m_room));
@@ -213,7 +213,7 @@ void QueueKeeper::leave()
     // Only a presence of its own is cleared: a superseded keeper's would be the other's.
     const bool holds = m_phase == Phase::Active;
     m_phase = Phase::Stopped;
-    m_leaveToken = leaveToken;
+    m_leaving = true;
     if (!holds || !m_transport.publish(queueKeeperTopic(m_room), QByteArray(), true, leaveToken))
         QMetaObject::invokeMethod(this, &QueueKeeper::left, Qt::QueuedConnection);
 }

@@ -71,7 +71,7 @@ private:
     QTimer m_refusalSummary;
     QString m_publishedDay;
     QString m_storeFailure; // the last told, so that a failing disk is told once, not per request
-    qint64 m_leaveToken = 0;
+    bool m_leaving = false;
     std::array<int, queueRejectionKinds> m_refused{};
     std::array<int, queueRejectionKinds> m_untold{}; // refused since the last summary, unlogged
 };

@@ -197,8 +197,7 @@ std::unique_ptr<QueueStore> QueueStore::open(const QString &path, const QueueSet
         sqlite3_close(db);
         return {};
     }
-    std::unique_ptr<QueueStore> store(new QueueStore(db, settings, clock));
-    store->m_path = path;
+    std::unique_ptr<QueueStore> store(new QueueStore(db, path, settings, clock));
     try {
         sqlite3_busy_timeout(db, 1000);
         const int found = Statement(db, "PRAGMA user_version").firstText().toInt();
@@ -228,8 +227,9 @@ std::unique_ptr<QueueStore> QueueStore::open(const QString &path, const QueueSet
     return store;
 }
 
-QueueStore::QueueStore(sqlite3 *db, const QueueSettings &settings, const Clock &clock)
+QueueStore::QueueStore(sqlite3 *db, const QString &path, const QueueSettings &settings, const Clock &clock)
     : m_db(db)
+    , m_path(path)
     , m_settings(settings)
     , m_clock(clock)
 {
@@ -266,7 +266,7 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
             forget.bind(QDate::fromString(day, Qt::ISODate).addDays(-answersKeptDays).toString(Qt::ISODate)).step();
         }
         bool changed = false;
-        const QByteArray answer = encodeQueueAnswer(carryOut(sender, request, day, &changed));
+        const QByteArray answer = encodeQueueAnswer(carryOut(sender, request, day, now, &changed));
         Statement keep(m_db, "INSERT INTO requests(sender, id, day, answer) VALUES (?1, ?2, ?3, ?4)");
         keep.bind(senderKey(sender), request.id, day, answer).step();
         transaction.commit();
@@ -281,9 +281,9 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
     }
 }
 
-QueueAnswer QueueStore::carryOut(const QueueSender &sender, const QueueRequest &request, const QString &day, bool *changed)
+QueueAnswer QueueStore::carryOut(const QueueSender &sender, const QueueRequest &request, const QString &day,
+                                 const QDateTime &now, bool *changed)
 {
-    const QDateTime now = m_clock.now();
     switch (request.type) {
     case QueueRequestType::Issue: return issue(request, sender.number, day, now, changed);
     case QueueRequestType::Next: return next(request, sender.number, day, now, changed);

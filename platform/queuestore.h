@@ -50,9 +50,10 @@ public:
     void limitPages(int pages);
 
 private:
-    QueueStore(sqlite3 *db, const QueueSettings &settings, const Clock &clock);
+    QueueStore(sqlite3 *db, const QString &path, const QueueSettings &settings, const Clock &clock);
     class Transaction;
-    QueueAnswer carryOut(const QueueSender &sender, const QueueRequest &request, const QString &day, bool *changed);
+    QueueAnswer carryOut(const QueueSender &sender, const QueueRequest &request, const QString &day, const QDateTime &now,
+                         bool *changed);
     QueueAnswer issue(const QueueRequest &request, int issuer, const QString &day, const QDateTime &now, bool *changed);
     QueueAnswer next(const QueueRequest &request, int counter, const QString &day, const QDateTime &now, bool *changed);
     QueueAnswer called(const QueueRequest &request, int counter, const QString &day, const QDateTime &now, bool *changed);
