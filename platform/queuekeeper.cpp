@@ -62,21 +62,15 @@ void QueueKeeper::onConnection(RoomConnection state)
     if (m_phase == Phase::Stopped)
         return;
     if (state != RoomConnection::Connected) {
-        if (m_phase == Phase::Listening) {
-            m_presenceWait.stop();
-            m_phase = Phase::Offline;
-        }
+        // Another keeper may start while this one is away: on coming back it listens for the
+        // presence again before it answers or publishes anything.
+        m_presenceWait.stop();
+        m_phase = Phase::Offline;
         return;
     }
     if (m_phase == Phase::Offline) {
         m_phase = Phase::Listening;
         m_presenceWait.start();
-        return;
-    }
-    if (m_phase == Phase::Active) {
-        // The broker may have restarted without the retained messages.
-        publishPresence();
-        publishState();
     }
 }
 
@@ -111,7 +105,8 @@ void QueueKeeper::onPresence(const QByteArray &payload)
     }
     if (!other)
         return;
-    const bool wasActive = m_phase == Phase::Active;
+    // Once it has published, the room was this keeper's until the other came.
+    const bool wasActive = !m_publishedDay.isEmpty();
     m_phase = Phase::Stopped;
     m_presenceWait.stop();
     m_dayCheck.stop();
@@ -123,11 +118,14 @@ void QueueKeeper::onPresence(const QByteArray &payload)
 
 void QueueKeeper::becomeActive()
 {
+    const bool first = m_publishedDay.isEmpty();
     m_phase = Phase::Active;
+    // Published on every connection: the broker may have restarted without its retained messages.
     publishPresence();
     publishState();
     m_dayCheck.start();
-    m_log(QStringLiteral("Fila da sala %1 ativa: dia %2.").arg(m_room, m_publishedDay));
+    if (first)
+        m_log(QStringLiteral("Fila da sala %1 ativa: dia %2.").arg(m_room, m_publishedDay));
 }
 
 void QueueKeeper::answer(const QString &topic, const QByteArray &payload, const MessageProperties &properties)

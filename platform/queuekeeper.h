@@ -19,8 +19,8 @@ class QueueStore;
 // issuing points' requests from its store, keeps the queue's state retained for every screen,
 // and its own presence retained so that a second keeper for the room refuses to start.
 //
-// It answers nothing until it has heard the room's retained presence: a keeper found running
-// elsewhere stops this one (superseded), before anything is answered twice. A presence of its
+// It answers nothing until it has heard the room's retained presence, after every connection: a
+// keeper found running elsewhere stops this one (superseded), before anything is answered twice. A presence of its
 // own host and folder is a killed run of its own (the folder's lock proves it dead): taken over.
 class QueueKeeper final : public QObject {
     Q_OBJECT

@@ -37,10 +37,13 @@ private slots:
     void presence_data();
     void presence();
     void presenceClearedByAnOldWillIsRestored();
+    void yieldsToAKeeperStartedWhileAway();
     void leaveClearsOnlyItsOwnPresence();
 
 private:
     void start(const QByteArray &retainedPresence = {});
+    // Connected, with the room's retained presence (none when empty) delivered as the broker does.
+    void connectWith(const QByteArray &retainedPresence = {});
     QList<FakeTransport::Sent> sentOn(const QString &topic) const;
 
     quorvel::FixedClock m_clock;
@@ -69,7 +72,6 @@ void QueueKeeperTest::cleanup()
     m_store.reset();
 }
 
-// Connected, with the room's retained presence (none when empty) delivered as the broker does.
 void QueueKeeperTest::start(const QByteArray &retainedPresence)
 {
     m_keeper = std::make_unique<quorvel::QueueKeeper>(*m_transport, *m_store, m_clock, room, m_presence,
@@ -77,6 +79,11 @@ void QueueKeeperTest::start(const QByteArray &retainedPresence)
                                                       std::chrono::milliseconds(50));
     QVERIFY(m_transport->subscriptions.contains(quorvel::queueRequestFilter(room)));
     QVERIFY(m_transport->subscriptions.contains(quorvel::queueKeeperTopic(room)));
+    connectWith(retainedPresence);
+}
+
+void QueueKeeperTest::connectWith(const QByteArray &retainedPresence)
+{
     m_transport->setConnected(true);
     if (!retainedPresence.isEmpty())
         m_transport->deliver(quorvel::queueKeeperTopic(room), retainedPresence);
@@ -180,6 +187,8 @@ void QueueKeeperTest::stateRetainedAfterEachChange()
     const qsizetype presences = sentOn(quorvel::queueKeeperTopic(room)).size();
     m_transport->setConnected(false);
     m_transport->setConnected(true);
+    QVERIFY(!m_keeper->isActive());
+    QTRY_VERIFY(m_keeper->isActive());
     QCOMPARE(sentOn(stateTopic).size(), states + 1);
     QCOMPARE(sentOn(quorvel::queueKeeperTopic(room)).size(), presences + 1);
 }
@@ -232,6 +241,19 @@ void QueueKeeperTest::presenceClearedByAnOldWillIsRestored()
     const qsizetype before = m_transport->sent.size();
     m_transport->deliver(quorvel::queueRequestTopic(room, issuer), issueNormal);
     QCOMPARE(m_transport->sent.size(), before);
+}
+
+void QueueKeeperTest::yieldsToAKeeperStartedWhileAway()
+{
+    start();
+    QTRY_VERIFY(m_keeper->isActive());
+    QSignalSpy superseded(m_keeper.get(), &quorvel::QueueKeeper::superseded);
+    const qsizetype presences = sentOn(quorvel::queueKeeperTopic(room)).size();
+    m_transport->setConnected(false);
+    connectWith(quorvel::encodeKeeperPresence({"outra", "balcao", "/srv/sala", m_presence.since.addSecs(60)}));
+    QCOMPARE(superseded.size(), 1);
+    QVERIFY(superseded.first().first().toString().startsWith("Outra fila assumiu"));
+    QCOMPARE(sentOn(quorvel::queueKeeperTopic(room)).size(), presences);
 }
 
 void QueueKeeperTest::leaveClearsOnlyItsOwnPresence()
