@@ -35,6 +35,14 @@ constexpr int resendMs = 2000;
 constexpr int emptyPauseMs = 50;
 // Progress is expected at least this often, keeper and broker restarts included.
 constexpr int stallMs = 60000;
+// The law's order is checked over this many days of this many tickets: about 100,000
+// requests, about two and a half minutes at the keeper's pace on this project's 2-core machine
+// (about 750 requests a second, the first answers of a day faster than its last).
+constexpr int lawDays = 4;
+constexpr int ticketsPerDay = 9000;
+// Tickets of the day through crashes; the keeper is killed within this long of being back at work.
+constexpr int crashTickets = 6000;
+constexpr int killWithinMs = 1500;
 
 // Counters 1 and 2 call priority people alone, counter 3 normal tickets alone, the rest anyone.
 const std::map<int, CounterServes> counterRules{{1, CounterServes::PriorityOnly},
@@ -199,7 +207,7 @@ private:
     bool drive(int ticketsPerIssuer, const std::function<void()> &meanwhile);
     void checkExactlyOnce(int tickets);
     QStringList lawViolations() const;
-    void startKeeper(const QString &folder);
+    void startKeeperIn(const QString &folder);
 
     QTemporaryDir m_work;
     std::unique_ptr<test::TestBroker> m_broker;
@@ -212,6 +220,7 @@ private:
     QTimer m_resend;
     bool m_stopping = false;
     Tally m_tally;
+    int m_answers = 0; // first answers to any request, for the crashes to wait for the keeper at work
     QRandomGenerator m_random;
 };
 
@@ -282,10 +291,13 @@ Asker &tst_Queue::asker(const QueueSender &sender)
     return **std::find_if(m_askers.begin(), m_askers.end(), [&](const auto &a) { return a->sender == sender; });
 }
 
-void tst_Queue::startKeeper(const QString &folder)
+// Started, and at work once its presence names its folder.
+void tst_Queue::startKeeperIn(const QString &folder)
 {
     m_keeper = std::make_unique<Keeper>(folder);
     QVERIFY(m_keeper->start());
+    QVERIFY2(QTest::qWaitFor([&] { return m_presence && m_presence->folder == QDir(folder).absolutePath(); }, waitMs),
+             qPrintable(m_keeper->output()));
 }
 
 // The keeper's folder and service as instalar-fila.sh writes them; the folder is then the one
@@ -322,9 +334,7 @@ void tst_Queue::installsAsAService()
     QVERIFY(ini.open(QIODevice::Append));
     ini.write(counterRulesIni);
     ini.close();
-    startKeeper(m_installed);
-    QVERIFY2(QTest::qWaitFor([this] { return m_presence.has_value(); }, waitMs), qPrintable(m_keeper->output()));
-    QCOMPARE(m_presence->folder, QDir(m_installed).absolutePath());
+    startKeeperIn(m_installed);
 }
 
 void tst_Queue::refusesASecondKeeper_data()
@@ -463,6 +473,7 @@ void tst_Queue::answered(Asker &a, const QByteArray &payload, const MessagePrope
     }
     a.answers[answer->id] = *answer;
     a.pending.reset();
+    ++m_answers;
     a.lastEmpty = answer->outcome == QueueOutcome::Empty;
     if (a.sender.role == QueueSender::Role::Issuer && answer->outcome != QueueOutcome::Ok)
         m_tally.problems << QStringLiteral("%1 %2: %3").arg(senderName(a.sender), answer->id, QString::fromUtf8(payload));
@@ -608,51 +619,79 @@ QStringList tst_Queue::lawViolations() const
     return violations;
 }
 
+// Days of the room at full speed, each a fresh keeper's folder: a day has 9,999 numbers, and
+// about 100,000 requests need several days.
 void tst_Queue::callsInTheLawsOrderUnderLoad()
 {
     QVERIFY(m_keeper && m_keeper->running());
-    const int perIssuer = qEnvironmentVariableIntValue("QUORVEL_FILA_SENHAS") > 0 ? qEnvironmentVariableIntValue("QUORVEL_FILA_SENHAS") / issuers : 1000;
-    m_observed.clear();
-    m_tally = {};
+    int requests = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    const bool finished = drive(perIssuer, [] {});
+    for (int day = 1; day <= lawDays; ++day) {
+        if (day > 1) {
+            QVERIFY(m_keeper->stop());
+            const QString folder = m_work.filePath(QStringLiteral("dia%1").arg(day));
+            QVERIFY(Keeper::prepare(folder, roomSettingsPath(m_installed)));
+            startKeeperIn(folder);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        m_observed.clear();
+        m_tally = {};
+        const bool finished = drive(ticketsPerDay / issuers, [] {});
+        requests += m_tally.requests;
+        QVERIFY2(m_keeper->running(), qPrintable(m_keeper->output().right(2000)));
+        checkExactlyOnce(ticketsPerDay);
+        QVERIFY2(m_tally.problems.isEmpty(), qPrintable(m_tally.problems.mid(0, 20).join(u'\n')));
+        QVERIFY(finished);
+        // The same subscriber saw each answer as the broker had it from the keeper: the
+        // keeper's order.
+        const QStringList violations = lawViolations();
+        QVERIFY2(violations.isEmpty(),
+                 qPrintable(QStringLiteral("%1 fora da ordem:\n").arg(violations.size()) + violations.mid(0, 20).join(u'\n')));
+        QCOMPARE(m_tally.unasked, 0);
+        QCOMPARE(m_tally.unreadable, 0);
+        QCOMPARE(m_tally.correlationLost, 0);
+        QCOMPARE(m_tally.sends, m_tally.requests);
+    }
     const double seconds = double(elapsed.elapsed()) / 1000.0;
-    qInfo().noquote() << QStringLiteral("%1 pedidos (%2 envios) em %3 s: %4 por segundo")
-                             .arg(m_tally.requests)
-                             .arg(m_tally.sends)
+    qInfo().noquote() << QStringLiteral("%1 dias de %2 senhas: %3 pedidos em %4 s, %5 por segundo")
+                             .arg(lawDays)
+                             .arg(ticketsPerDay)
+                             .arg(requests)
                              .arg(seconds, 0, 'f', 1)
-                             .arg(double(m_tally.requests) / seconds, 0, 'f', 0);
-    QVERIFY2(m_keeper->running(), qPrintable(m_keeper->output().right(2000)));
-    checkExactlyOnce(perIssuer * issuers);
-    QVERIFY2(m_tally.problems.isEmpty(), qPrintable(m_tally.problems.mid(0, 20).join(u'\n')));
-    QVERIFY(finished);
-    // The same subscriber saw each answer once the broker had it: the keeper's order.
-    const QStringList violations = lawViolations();
-    QVERIFY2(violations.isEmpty(), qPrintable(QStringLiteral("%1 fora da ordem:\n").arg(violations.size()) + violations.mid(0, 20).join(u'\n')));
-    QCOMPARE(m_tally.unasked, 0);
-    QCOMPARE(m_tally.unreadable, 0);
-    QCOMPARE(m_tally.correlationLost, 0);
+                             .arg(double(requests) / seconds, 0, 'f', 0);
 }
 
-// The keeper killed at random moments and started again at once, as its service does, and
-// the broker restarted twice: every request is sent again with its id until answered.
+// The keeper killed at random moments of its work and started again at once, as its service
+// does, and the broker restarted twice: every request is sent again with its id until
+// answered, and whatever was answered stays so.
 void tst_Queue::losesNothingThroughCrashes()
 {
     QVERIFY(m_keeper);
     QVERIFY(m_keeper->stop());
-    // A new folder: a new database and a new day, the day before left whole.
-    const QString folder = m_work.filePath(QStringLiteral("depois"));
+    // A new folder: a new database and a new day, the days before left whole.
+    const QString folder = m_work.filePath(QStringLiteral("quedas"));
     QVERIFY(Keeper::prepare(folder, roomSettingsPath(m_installed)));
-    startKeeper(folder);
-    const int perIssuer = qEnvironmentVariableIntValue("QUORVEL_FILA_SENHAS_QUEDAS") > 0 ? qEnvironmentVariableIntValue("QUORVEL_FILA_SENHAS_QUEDAS") / issuers : 500;
+    startKeeperIn(folder);
+    if (QTest::currentTestFailed())
+        return;
     m_tally = {};
     int kills = 0;
     int brokerRestarts = 0;
     QStringList exits; // the keeper ending by itself
-    QElapsedTimer sinceKill;
-    sinceKill.start();
-    qint64 nextKillMs = 500 + m_random.bounded(2500);
+    std::vector<double> backAfterMs; // from a restart to its first answer
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
+    int answersAtRestart = m_answers;
+    std::optional<qint64> killAtMs; // once the keeper is at work again
+    const auto restart = [&] {
+        m_keeper = std::make_unique<Keeper>(folder);
+        m_keeper->start();
+        sinceRestart.restart();
+        answersAtRestart = m_answers;
+        killAtMs.reset();
+    };
     const auto called = [this] {
         int n = 0;
         for (int c = 1; c <= counters; ++c) {
@@ -661,36 +700,39 @@ void tst_Queue::losesNothingThroughCrashes()
         }
         return n;
     };
-    const int total = perIssuer * issuers;
-    const bool finished = drive(perIssuer, [&] {
+    const bool finished = drive(crashTickets / issuers, [&] {
         if (!m_keeper->running()) {
-            exits << QStringLiteral("saiu com %1").arg(m_keeper->exitCode(0).value_or(-1));
-            m_keeper = std::make_unique<Keeper>(folder);
-            m_keeper->start();
+            exits << QString::number(m_keeper->exitCode(0).value_or(-1));
+            restart();
         }
-        if (sinceKill.elapsed() > nextKillMs) {
+        if (!killAtMs && m_answers > answersAtRestart) {
+            backAfterMs.push_back(double(sinceRestart.elapsed()));
+            killAtMs = sinceRestart.elapsed() + m_random.bounded(killWithinMs);
+        }
+        if (killAtMs && sinceRestart.elapsed() > *killAtMs) {
             m_keeper->kill();
             ++kills;
             QTest::qWait(m_random.bounded(300));
-            m_keeper = std::make_unique<Keeper>(folder);
-            m_keeper->start();
-            sinceKill.restart();
-            nextKillMs = 500 + m_random.bounded(2500);
+            restart();
         }
-        if (brokerRestarts < 2 && called() > total * (brokerRestarts + 1) / 3) {
-            m_broker->stop();
+        if (brokerRestarts < 2 && called() > crashTickets * (brokerRestarts + 1) / 3) {
+            QVERIFY(m_broker->stop());
             QTest::qWait(m_random.bounded(500));
-            m_broker->start();
+            QVERIFY(m_broker->start());
             ++brokerRestarts;
         }
     });
-    qInfo().noquote() << QStringLiteral("%1 pedidos, %2 envios; o guardião morto %3 vezes, o servidor reiniciado %4; saídas sozinho: %5")
+    std::sort(backAfterMs.begin(), backAfterMs.end());
+    qInfo().noquote() << QStringLiteral("%1 senhas: %2 pedidos, %3 envios; o guardião morto %4 vezes (de volta ao trabalho em %5 ms, "
+                                        "mediana), o servidor reiniciado %6 vezes; saídas do guardião sozinho: %7")
+                             .arg(crashTickets)
                              .arg(m_tally.requests)
                              .arg(m_tally.sends)
                              .arg(kills)
+                             .arg(backAfterMs.empty() ? 0.0 : backAfterMs[backAfterMs.size() / 2], 0, 'f', 0)
                              .arg(brokerRestarts)
                              .arg(exits.isEmpty() ? QStringLiteral("nenhuma") : exits.join(u' '));
-    checkExactlyOnce(total);
+    checkExactlyOnce(crashTickets);
     QVERIFY2(m_tally.problems.isEmpty(),
              qPrintable(m_tally.problems.mid(0, 20).join(u'\n') + QStringLiteral("\n--- guardião:\n") + m_keeper->output().right(3000)));
     QVERIFY(finished);
