@@ -353,8 +353,10 @@ QueueAnswer QueueStore::next(const QueueRequest &request, int counter, const QSt
         answer.message = QStringLiteral("Nenhuma senha aguardando.");
         return answer;
     }
-    Statement oldest(m_db, "SELECT number, issued_at FROM tickets WHERE day = ?1 AND kind = ?2 AND called_at IS NULL "
-                           "ORDER BY number LIMIT 1");
+    // Without the index the planner walks the day's numbers in order, past every ticket already
+    // called: late in a busy day, thousands of rows for one answer.
+    Statement oldest(m_db, "SELECT number, issued_at FROM tickets INDEXED BY tickets_waiting "
+                           "WHERE day = ?1 AND kind = ?2 AND called_at IS NULL ORDER BY number LIMIT 1");
     oldest.bind(day, int(*kind)).step();
     answer.ticket = oldest.number(0);
     answer.kind = *kind;
