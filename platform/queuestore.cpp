@@ -256,14 +256,17 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
     const QString day = dayAt(now);
     try {
         Transaction transaction(m_db);
-        Statement stored(m_db, "SELECT answer FROM requests WHERE sender = ?1 AND id = ?2");
-        if (stored.bind(senderKey(sender), request.id).step())
-            return {stored.bytes(0), false, {}};
         Statement known(m_db, "INSERT OR IGNORE INTO days(day) VALUES (?1)");
         known.bind(day).step();
         if (sqlite3_changes(m_db) > 0) {
             Statement forget(m_db, "DELETE FROM requests WHERE day < ?1");
             forget.bind(QDate::fromString(day, Qt::ISODate).addDays(-answersKeptDays).toString(Qt::ISODate)).step();
+        }
+        Statement stored(m_db, "SELECT answer FROM requests WHERE sender = ?1 AND id = ?2");
+        if (stored.bind(senderKey(sender), request.id).step()) {
+            // The answer given before; the new day's row and the purge, if this opened the day, are kept.
+            transaction.commit();
+            return {stored.bytes(0), false, {}};
         }
         bool changed = false;
         const QByteArray answer = encodeQueueAnswer(carryOut(sender, request, day, now, &changed));

@@ -192,9 +192,14 @@ void QueueStoreTest::dayChangeStartsAgain()
 {
     QVERIFY(open("[Fila]\nInicioDoDia=4\n"));
     m_clock.time = QDateTime(QDate(2026, 3, 14), QTime(3, 59, 59));
-    QCOMPARE(summary(ask("e1 emitir normal")), "ok 1 normal");
+    const QueueSender issuer{QueueSender::Role::Issuer, 1};
+    const QueueRequest beforeChange{"antes", QueueRequestType::Issue, TicketKind::Normal};
+    const QByteArray answeredBefore = m_store->apply(issuer, beforeChange).answer;
+    QCOMPARE(summary(*quorvel::decodeQueueAnswer(answeredBefore)), "ok 1 normal");
     QCOMPARE(ask("e1 emitir preferencial").day, "2026-03-13");
     m_clock.time = QDateTime(QDate(2026, 3, 14), QTime(4, 0, 0));
+    // Asked again after the change, as a sender that heard no answer does: the answer given.
+    QCOMPARE(m_store->apply(issuer, beforeChange).answer, answeredBefore);
     // Yesterday's waiting tickets are not called today.
     QCOMPARE(summary(ask("g1 proximo")), "vazia");
     const quorvel::QueueAnswer first = ask("e1 emitir normal");
@@ -204,6 +209,10 @@ void QueueStoreTest::dayChangeStartsAgain()
     QCOMPARE(state.day, "2026-03-14");
     QCOMPARE(state.waiting.total(), 1);
     QCOMPARE(state.lastIssued, 1);
+    // Answers are kept two days, then the id is free again.
+    m_clock.time = m_clock.time.addDays(3);
+    QCOMPARE(summary(*quorvel::decodeQueueAnswer(m_store->apply(issuer, beforeChange).answer)), "ok 1 normal");
+    QCOMPARE(m_store->state().waiting.total(), 1);
 }
 
 void QueueStoreTest::lastTicketOfTheDay()
