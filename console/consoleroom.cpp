@@ -301,8 +301,7 @@ void ConsoleRoom::answered(const QueueAnswer &answer)
         return;
     }
     m_heldNext = answer;
-    emit queueNotice(QStringLiteral("A fila respondeu depois: a senha %1 é deste guichê. Pressione Próximo para chamá-la.")
-                         .arg(queueTicketText(answer.ticket)));
+    emit queueNotice(QStringLiteral("Senha %1 reservada a este guichê: pressione Próximo.").arg(queueTicketText(answer.ticket)));
 }
 
 void ConsoleRoom::nextTimedOut()

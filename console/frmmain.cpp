@@ -334,6 +334,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && qobject_cast<frmSenhas *>(watched))
         return typedOnPanel(*static_cast<QKeyEvent *>(event));
+    if (watched == menuBar() && event->type() == QEvent::Resize && lblFila)
+        placeQueueLabel();
     return QMainWindow::eventFilter(watched, event);
 }
 

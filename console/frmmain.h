@@ -120,7 +120,8 @@ private:
     void callFromQueue(const QueueAnswer &answer);
     void drawQueue();
     void showQueueNotice(const QString &text);
-    void showQueueText(const QString &text);
+    void showQueueText(const QString &text, const QString &shortText = {});
+    void placeQueueLabel();
     void setOuterSize(int widthTwips, int heightTwips);
 
     // Controls, by the names the window definition gives them. The hidden labels draw the
@@ -136,9 +137,11 @@ private:
     QLabel *txtsenha_bkp = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label1 = nullptr;
-    // In a room with a queue only, at the right end of the menu bar: the window's own controls
-    // fill its client area in both shapes.
+    // In a room with a queue only, in the menu bar right of the menus: the window's own
+    // controls fill its client area in both shapes.
     QLabel *lblFila = nullptr;
+    QString m_queueText;  // lblFila's whole text, cut to the room the menus leave
+    QString m_queueShort; // what waits, in the narrow box: the count alone
 
     QMenu *Painel1 = nullptr;
     QAction *Abrir1 = nullptr;

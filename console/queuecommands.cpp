@@ -24,9 +24,9 @@ void frmMain::startQueue()
     lblFila->setObjectName(QStringLiteral("lblFila"));
     lblFila->setTextFormat(Qt::PlainText);
     lblFila->setFont(style::arialBold(8.25f));
-    lblFila->setContentsMargins(0, 0, 6, 0);
+    lblFila->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblFila->hide();
-    menuBar()->setCornerWidget(lblFila, Qt::TopRightCorner);
+    menuBar()->installEventFilter(this);
     m_queueNotice.setSingleShot(true);
     m_queueNotice.setInterval(noticeShown);
     connect(&m_queueNotice, &QTimer::timeout, this, &frmMain::drawQueue);
@@ -52,7 +52,7 @@ void frmMain::drawQueue()
     if (!queue)
         lblFila->hide();
     else if (!m_queueNotice.isActive())
-        showQueueText(waitingSummary(*queue));
+        showQueueText(waitingSummary(*queue), QString::number(queue->waiting.total()));
 }
 
 void frmMain::showQueueNotice(const QString &text)
@@ -61,13 +61,29 @@ void frmMain::showQueueNotice(const QString &text)
     m_queueNotice.start();
 }
 
-// The menu bar places its corner widget only when it lays itself out: set again, the label
-// gets the width of its new text.
-void frmMain::showQueueText(const QString &text)
+void frmMain::showQueueText(const QString &text, const QString &shortText)
 {
-    lblFila->setText(text);
+    m_queueText = text;
+    m_queueShort = shortText;
+    lblFila->setToolTip(text);
+    placeQueueLabel();
     lblFila->show();
-    menuBar()->setCornerWidget(lblFila, Qt::TopRightCorner);
+}
+
+// Right of the menus, never over them: the menu bar lays out its menus alone, and in the narrow
+// box the text is cut to what is left (whole in its tooltip).
+void frmMain::placeQueueLabel()
+{
+    constexpr int gap = 8;
+    int menusEnd = 0;
+    for (QAction *menu : menuBar()->actions())
+        menusEnd = std::max(menusEnd, menuBar()->actionGeometry(menu).right());
+    const QRect room(menusEnd + gap, 0, std::max(0, menuBar()->width() - menusEnd - 2 * gap), menuBar()->height());
+    lblFila->setGeometry(room);
+    const QFontMetrics metrics = lblFila->fontMetrics();
+    const bool fits = metrics.horizontalAdvance(m_queueText) <= room.width();
+    const QString text = fits || m_queueShort.isEmpty() ? m_queueText : m_queueShort;
+    lblFila->setText(metrics.elidedText(text, Qt::ElideRight, room.width()));
 }
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMutex>
 #include <QPushButton>
 #include <QSemaphore>
@@ -630,6 +631,13 @@ void ConsoleRoomTest::nextAsksTheRoomsQueue()
 {
     QueueConsole q;
     QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
+    // The box leaves room beside its menus for the count alone; the whole is its tooltip.
+    TRIGGER(*q.f, "box1");
+    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("3"));
+    QCOMPARE(q.f->label("lblFila")->toolTip(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
+    QVERIFY(q.f->label("lblFila")->geometry().left() > q.f->console->menuBar()->actionGeometry(q.f->menu("config1")->menuAction()).right());
+    TRIGGER(*q.f, "slim1");
+    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
     q.f->console->findChild<QAction *>("VozSim1")->trigger();
     q.next();
     QTRY_COMPARE(q.broker.requests().size(), 1);
@@ -686,7 +694,7 @@ void ConsoleRoomTest::anAnswerTooLateIsCalledByTheNextPress()
     QCOMPARE(q.broker.requests().at(1), q.broker.requests().at(0));
     QTest::qWait(int((quorvel::queueAnswerTimeout + std::chrono::milliseconds(300)).count())); // unanswered again
     q.broker.deliver(answers, answerOf(q.broker.requests().first().id, quorvel::QueueOutcome::Ok, 7));
-    QTRY_VERIFY(q.f->label("lblFila")->text().contains(QStringLiteral("a senha 7 é deste guichê")));
+    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("Senha 7 reservada a este guichê: pressione Próximo."));
     QVERIFY(q.f->history().value(0).isEmpty());
     q.next();
     QCOMPARE(q.f->history().value(0), QStringLiteral("7"));

@@ -206,6 +206,13 @@ said_preferential() {
 }
 check "with the kind the announcement takes 0.4 to 2.5 s longer: the voice says it" said_preferential
 
+# The narrow shape of the console keeps its menus whole beside what waits.
+xdotool windowactivate --sync "${console_of[1]}" 2>/dev/null
+xdotool key --window "${console_of[1]}" ctrl+b
+sleep 1
+shot "${console_of[1]}" "$out/fila-console-caixa.png" && pass "counter 1's console as a box (fila-console-caixa.png)"
+xdotool key --window "${console_of[1]}" ctrl+s
+
 # =============================================================================================
 # The keeper gone: "Próximo" says so and the attendant types
 
