@@ -21,7 +21,7 @@ constexpr qint64 leaveToken = 1;
 QString presencePlace(const KeeperPresence &presence)
 {
     return QStringLiteral("%1 (%2) desde %3")
-        .arg(presence.host, presence.folder, presence.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        .arg(presence.host, presence.folder, presence.since.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }
 
 } // namespace
