@@ -375,13 +375,10 @@ QString waitingSummary(const QueueState &state)
 {
     if (!state.issuing)
         return QStringLiteral("Última chamada: %1").arg(state.lastCalled);
-    QStringList priorities;
-    for (TicketKind kind : state.kinds) {
-        if (kind != TicketKind::Normal)
-            priorities << ticketKindButton(kind) + u' ' + QString::number(state.waiting[kind]);
-    }
-    const QString total = QStringLiteral("Aguardando: %1").arg(state.waiting.total());
-    return priorities.isEmpty() ? total : total + QStringLiteral(" · ") + priorities.join(QStringLiteral(" · "));
+    QStringList byKind;
+    for (TicketKind kind : state.kinds)
+        byKind << ticketKindButton(kind) + u' ' + QString::number(state.waiting[kind]);
+    return QStringLiteral("Aguardando: ") + byKind.join(QStringLiteral(" · "));
 }
 
 QString queueTicketText(int ticket)

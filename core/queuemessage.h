@@ -133,9 +133,9 @@ QByteArray encodeKeeperPresence(const KeeperPresence &presence);
 // None for an empty payload (no keeper) or one that cannot be read.
 std::optional<KeeperPresence> decodeKeeperPresence(const QByteArray &payload);
 
-// What waits, as the console and the room's screen show it: "Aguardando: 5" and the count of
-// each priority kind the room issues ("Aguardando: 5 · Preferencial 1 · 80+ 0"); in a room of
-// paper rolls, the last ticket called.
+// What waits, as the console and the room's screen show it: the count of each kind the room
+// issues ("Aguardando: Normal 4 · Preferencial 1 · 80+ 0"); in a room of paper rolls, the last
+// ticket called.
 QString waitingSummary(const QueueState &state);
 
 // A ticket as the console calls it and the log writes it: the number, no leading zeros.

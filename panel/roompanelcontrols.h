@@ -51,9 +51,9 @@ inline const std::array<ControlDef, 20> controlTable{{
     // The current call's kind, under its number in the big box ("PREFERENCIAL", "80+").
     {&RoomPanel::ticketKind,      "lblCategoria",  Kind::Label,          {  600, 5100, 9375,  540}, "",            20.25f,  colour::white,  colour::none,  false, Qt::AlignCenter},
     // What waits in the room's queue, when the room has one.
-    {&RoomPanel::queue,           "lblFila",       Kind::Label,          {10560, 7440, 3855,  330}, "",            9.75f,   style::navy,    colour::none,  false, Qt::AlignRight | Qt::AlignVCenter},
+    {&RoomPanel::queue,           "lblFila",       Kind::Label,          { 8400, 7440, 6015,  330}, "",            9.75f,   style::navy,    colour::none,  false, Qt::AlignRight | Qt::AlignVCenter},
     {&RoomPanel::offlineDot,      "lblSinal",      Kind::Dot,            {  120, 7455,  240,  240}, "",            8.25f,   colour::red,    colour::none,  false, Qt::AlignCenter},
-    {&RoomPanel::offlineText,     "lblConexao",    Kind::Label,          {  360, 7455, 10080, 240}, "sem conexão", 8.25f,   colour::grey,   colour::none,  false, Qt::AlignLeft | Qt::AlignVCenter},
+    {&RoomPanel::offlineText,     "lblConexao",    Kind::Label,          {  360, 7455, 7920,  240}, "sem conexão", 8.25f,   colour::grey,   colour::none,  false, Qt::AlignLeft | Qt::AlignVCenter},
     {&RoomPanel::client,          "lblCliente",    Kind::Label,          {  600, 6840, 9375,  600}, "",            26.25f,  colour::red,    colour::none,  false, Qt::AlignCenter},
     {&RoomPanel::logo,            "imgLogo",       Kind::StretchedImage, {  600,  240, 2295, 1935}, "",            0,       {},             colour::none,  false, {}},
     {&RoomPanel::brand,           "Image1",        Kind::Image,          {12240, 6840, 2235,  585}, "",            0,       {},             colour::none,  false, {}},

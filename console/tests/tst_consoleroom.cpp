@@ -630,14 +630,14 @@ struct QueueConsole {
 void ConsoleRoomTest::nextAsksTheRoomsQueue()
 {
     QueueConsole q;
-    QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
+    QCOMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: Normal 2 · Preferencial 1"));
     // The box leaves room beside its menus for the count alone; the whole is its tooltip.
     TRIGGER(*q.f, "box1");
     QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("3"));
-    QCOMPARE(q.f->label("lblFila")->toolTip(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
+    QCOMPARE(q.f->label("lblFila")->toolTip(), QStringLiteral("Aguardando: Normal 2 · Preferencial 1"));
     QVERIFY(q.f->label("lblFila")->geometry().left() > q.f->console->menuBar()->actionGeometry(q.f->menu("config1")->menuAction()).right());
     TRIGGER(*q.f, "slim1");
-    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: 3 · Preferencial 1"));
+    QTRY_COMPARE(q.f->label("lblFila")->text(), QStringLiteral("Aguardando: Normal 2 · Preferencial 1"));
     q.f->console->findChild<QAction *>("VozSim1")->trigger();
     q.next();
     QTRY_COMPARE(q.broker.requests().size(), 1);

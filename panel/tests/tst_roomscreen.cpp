@@ -286,9 +286,9 @@ void RoomScreenTest::theQueueIsCountedInACorner()
     state.waiting[quorvel::TicketKind::Normal] = 5;
     state.waiting[quorvel::TicketKind::Over80] = 2;
     m_transport->deliver(quorvel::queueStateTopic(room), quorvel::encodeQueueState(state));
-    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: 7 · 80+ 2"));
+    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: Normal 5 · 80+ 2"));
     m_transport->deliver(quorvel::queueStateTopic(room), "{\"v\":1}");
-    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: 7 · 80+ 2"));
+    QCOMPARE(m_panel->queue->text(), QStringLiteral("Aguardando: Normal 5 · 80+ 2"));
     QCOMPARE(m_screen->board().rejected(quorvel::RoomRejection::UnknownTopic), 0);
     // Taken away by the office with the keeper: the room has no queue any more.
     m_transport->deliver(quorvel::queueStateTopic(room), {});
