@@ -36,8 +36,9 @@ constexpr int emptyPauseMs = 50;
 // Progress is expected at least this often, keeper and broker restarts included.
 constexpr int stallMs = 60000;
 // The law's order is checked over this many days of this many tickets: about 100,000
-// requests, about two and a half minutes at the keeper's pace on this project's 2-core machine
-// (about 750 requests a second, the first answers of a day faster than its last).
+// requests, under two minutes at the keeper's pace on this project's 2-core machine (750 to
+// 900 requests a second, the first answers of a day faster than its last); the whole test
+// about three minutes.
 constexpr int lawDays = 4;
 constexpr int ticketsPerDay = 9000;
 // Tickets of the day through crashes; the keeper is killed within this long of being back at work.
