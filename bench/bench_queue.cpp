@@ -4,7 +4,9 @@
 // the same way without the keeper's work: a request to a bare relay of the same broker users
 // and ACL that answers at once (two hops, QoS 1, as the keeper's). The keeper's memory at the
 // start of a day and after 5,000 tickets issued and called, and its answers at the start of a
-// day against those with the day's 9,999 tickets in it.
+// day against those with the day's 9,999 tickets in it, each beside a page flushed to the same
+// disk (the keeper flushes every change before it answers, and other work on the machine shows
+// there first).
 //
 //   bench_queue <quorvel executable> [samples]      (300 unless told)
 
@@ -23,6 +25,7 @@
 #include <map>
 #include <sys/prctl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace quorvel::bench {
 
@@ -127,17 +130,41 @@ double mb(long kb)
     return double(kb) / 1024.0;
 }
 
+// The disk's share, beside the keeper's: a page appended to a file in its folder and flushed
+// to the disk, as each of its answers that changes the queue is before it is sent.
+class DiskProbe {
+public:
+    explicit DiskProbe(const QString &path)
+        : m_file(path)
+    {
+        require(m_file.open(QIODevice::WriteOnly), "the disk probe's file opens");
+    }
+    double flushMs()
+    {
+        m_file.write(QByteArray(4096, 'x'));
+        m_file.flush();
+        QElapsedTimer timer;
+        timer.start();
+        ::fsync(m_file.handle());
+        return ms(timer.nsecsElapsed());
+    }
+
+private:
+    QFile m_file;
+};
+
 struct Latencies {
-    std::vector<double> issue, next, relay;
+    std::vector<double> issue, next, relay, disk;
 };
 
 // Each sample: the relay's round trip, a ticket issued, and a counter's "Próximo" for it, in
 // turn, each counter in its turn.
-Latencies measure(Asker &issuer, std::vector<std::unique_ptr<Asker>> &countersAsking, Asker &relayAsker, int count)
+Latencies measure(Asker &issuer, std::vector<std::unique_ptr<Asker>> &countersAsking, Asker &relayAsker, DiskProbe &disk, int count)
 {
     Latencies times;
     for (int i = 0; i < count; ++i) {
         times.relay.push_back(ms(relayAsker.ask(quorvel::QueueRequestType::Next)));
+        times.disk.push_back(disk.flushMs());
         quorvel::QueueAnswer issued, called;
         times.issue.push_back(ms(issuer.ask(quorvel::QueueRequestType::Issue, &issued)));
         require(issued.outcome == quorvel::QueueOutcome::Ok, "a ticket is issued");
@@ -213,9 +240,10 @@ int main(int argc, char *argv[])
     }
 
     // The start of a day: warm-up, memory, then the figures.
-    measure(issuer, countersAsking, relayAsker, 20);
+    DiskProbe disk(work.filePath(QStringLiteral("fila/disco.bin")));
+    measure(issuer, countersAsking, relayAsker, disk, 20);
     const long rssStart = keeperRss(keeper.processId());
-    const Latencies start = measure(issuer, countersAsking, relayAsker, samples);
+    const Latencies start = measure(issuer, countersAsking, relayAsker, disk, samples);
 
     // A day's work: tickets issued and called, two at a time waiting.
     QElapsedTimer dayTimer;
@@ -238,9 +266,10 @@ int main(int argc, char *argv[])
         issuer.ask(quorvel::QueueRequestType::Issue, &issued);
         require(issued.outcome == quorvel::QueueOutcome::Ok, "the day fills");
     }
-    std::vector<double> fullIssue, fullNext, fullRelay;
+    std::vector<double> fullIssue, fullNext, fullRelay, fullDisk;
     for (int i = 0; i < samples; ++i) {
         fullRelay.push_back(ms(relayAsker.ask(quorvel::QueueRequestType::Next)));
+        fullDisk.push_back(disk.flushMs());
         quorvel::QueueAnswer issued;
         fullIssue.push_back(ms(issuer.ask(quorvel::QueueRequestType::Issue, &issued)));
         require(issued.outcome == quorvel::QueueOutcome::Ok, "the day's last tickets are issued");
@@ -248,6 +277,7 @@ int main(int argc, char *argv[])
     quorvel::QueueAnswer full;
     issuer.ask(quorvel::QueueRequestType::Issue, &full);
     for (int i = 0; i < samples; ++i) {
+        fullDisk.push_back(disk.flushMs());
         quorvel::QueueAnswer called;
         fullNext.push_back(ms(countersAsking[std::size_t(i) % countersAsking.size()]->ask(quorvel::QueueRequestType::Next, &called)));
         require(called.outcome == quorvel::QueueOutcome::Ok, "a ticket of the full day is called");
@@ -279,6 +309,12 @@ int main(int argc, char *argv[])
              baselineOf(nextStart, QStringLiteral("start of day")), ratio(nextFull, nextStart), goal, yesNo(nextFull.p99 < 20));
     printRow(QStringLiteral("Plain round trip, meanwhile (ms)"), relayFull, 2, QStringLiteral("–"), QStringLiteral("–"),
              QStringLiteral("–"), QStringLiteral("–"));
+    const Summary diskStart = summarise(start.disk);
+    const Summary diskFull = summarise(fullDisk);
+    printRow(QStringLiteral("Disk alone: 4 KB appended and fsynced in the keeper's folder, start of a day (ms)"), diskStart, 2,
+             QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–"));
+    printRow(QStringLiteral("Disk alone, meanwhile with the day's 9,999 tickets (ms)"), diskFull, 2,
+             baselineOf(diskStart, QStringLiteral("start of day")), ratio(diskFull, diskStart), QStringLiteral("–"), QStringLiteral("–"));
     const auto rssRow = [](const QString &what, long kb, long baseKb, const QString &baseName, const QString &goalText,
                            const QString &met) {
         Summary s;
