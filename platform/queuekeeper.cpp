@@ -13,9 +13,9 @@ constexpr auto refusalSummaryEvery = std::chrono::minutes(10);
 // The day's change is noticed within this: the state then says the new day, with nothing
 // waiting.
 constexpr auto dayCheckEvery = std::chrono::seconds(15);
-// The answers, the state and the presence are not followed: an answer lost is asked again,
-// and a state or presence lost is published again on the next connection.
-constexpr qint64 untracked = 0;
+// The answers, the state and the presence are not followed (unkeptToken): an answer lost is
+// asked again, and a state or presence lost is published again on the next connection. The
+// cleared presence of a clean leave is followed, to end once the broker has it.
 constexpr qint64 leaveToken = 1;
 
 QString presencePlace(const KeeperPresence &presence)
@@ -152,7 +152,7 @@ void QueueKeeper::answer(const QString &topic, const QByteArray &payload, const 
         m_storeFailure = reply.failure;
         m_log(reply.failure.isEmpty() ? QStringLiteral("O arquivo da fila voltou a gravar.") : reply.failure);
     }
-    m_transport.publish(answerTopic, reply.answer, false, untracked, {QString(), properties.correlationData});
+    m_transport.publish(answerTopic, reply.answer, false, unkeptToken, {QString(), properties.correlationData});
     if (reply.changed)
         publishState();
 }
@@ -183,7 +183,7 @@ void QueueKeeper::summarizeRefusals()
 
 void QueueKeeper::publishPresence()
 {
-    m_transport.publish(queueKeeperTopic(m_room), encodeKeeperPresence(m_presence), true, untracked);
+    m_transport.publish(queueKeeperTopic(m_room), encodeKeeperPresence(m_presence), true, unkeptToken);
 }
 
 void QueueKeeper::publishState()
@@ -195,7 +195,7 @@ void QueueKeeper::publishState()
         return;
     }
     m_publishedDay = state.day;
-    m_transport.publish(queueStateTopic(m_room), encodeQueueState(state), true, untracked);
+    m_transport.publish(queueStateTopic(m_room), encodeQueueState(state), true, unkeptToken);
 }
 
 void QueueKeeper::checkDay()
