@@ -37,13 +37,6 @@ QString lines(const QStringList &parts)
 
 } // namespace
 
-QString aheadText(int ahead)
-{
-    if (ahead <= 0)
-        return QStringLiteral("Ninguém à frente");
-    return ahead == 1 ? QStringLiteral("1 pessoa aguardando à frente") : QStringLiteral("%1 pessoas aguardando à frente").arg(ahead);
-}
-
 QString issuedTimeText(const QDateTime &issued)
 {
     return issued.toLocalTime().toString(QStringLiteral("HH:mm"));

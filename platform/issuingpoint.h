@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/queuemessage.h"
+#include "core/ticketprint.h" // aheadText, shown on the window as on the paper
 #include "platform/roomclient.h"
 
 #include <QObject>
@@ -74,8 +75,6 @@ private:
     qint64 m_token = 0;
 };
 
-// "1 pessoa aguardando à frente", "Ninguém à frente".
-QString aheadText(int ahead);
 // "08:05", on this PC's clock.
 QString issuedTimeText(const QDateTime &issued);
 
