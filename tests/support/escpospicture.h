@@ -29,7 +29,7 @@ inline QImage escposPicture(const EscposRead &read, int paperDots)
     strip.fill(Qt::white);
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    QFont font(QStringLiteral("Liberation Mono")); // fonts-liberation, with the program
     font.setPixelSize(20);
     font.setBold(true);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
