@@ -1,6 +1,8 @@
 #include "inisection.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace quorvel {
@@ -42,6 +44,61 @@ IniSection iniSection(const QString &text, const QString &name)
             section.values.insert(key.toLower(), value);
     }
     return section;
+}
+
+namespace {
+
+bool isHeader(const QString &trimmed)
+{
+    return trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+}
+
+// The file's lines with every section `name` taken out and the new one where the first was.
+QStringList replaceSection(const QString &existing, const QString &name, const QStringList &section)
+{
+    QStringList lines;
+    bool inside = false;
+    bool placed = false;
+    for (const QString &rawLine : existing.split(u'\n')) {
+        QString line = rawLine;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (isHeader(trimmed))
+            inside = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+        if (inside && !placed) {
+            lines << section;
+            placed = true;
+        }
+        if (!inside)
+            lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (!placed)
+        lines << section;
+    return lines;
+}
+
+} // namespace
+
+QString writeIniSection(const QString &path, const QString &name, const QStringList &lines)
+{
+    QFile existing(path);
+    const QString before = existing.open(QIODevice::ReadOnly) ? QString::fromUtf8(existing.readAll()) : QString();
+    // Windows cannot replace a file that is still open, as the commit below does.
+    existing.close();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    // The new file is closed to others before it holds anything.
+    file.setPermissions(iniOwnerOnly);
+    const QStringList section = lines.isEmpty() ? QStringList() : QStringList{u'[' + name + u']'} + lines;
+    file.write(replaceSection(before, name, section).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    if (!file.commit())
+        return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    QFile::setPermissions(path, iniOwnerOnly);
+    return {};
 }
 
 std::optional<int> iniWholeNumber(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QHash>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -27,6 +29,13 @@ struct IniSection {
 // The file's text without a byte order mark; empty when it cannot be read.
 QString readIniText(const QString &path, bool *readable = nullptr);
 IniSection iniSection(const QString &text, const QString &name);
+// Replaces every section `name` of the file at `path` by one of `lines` (its keys, without the
+// header) where the first was, or at the end; with no lines, takes it out. Every other line
+// stays as it was. The file is left to its owner alone: it may hold the room's password.
+// Returns the empty text, or why nothing was written, in Portuguese.
+QString writeIniSection(const QString &path, const QString &name, const QStringList &lines);
+inline constexpr QFileDevice::Permissions iniOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Digits alone, at most nine of them: no sign, no spaces, no fraction.
 std::optional<int> iniWholeNumber(const QString &text);
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -98,13 +97,11 @@ struct Parser {
 // The password is kept in the clear, so no other account on this PC may read the file. Windows
 // has no such bits: there the file's folder decides, and the installer puts it in the user's
 // own profile.
-const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 void keepToOwner(const QString &path)
 {
 #ifndef Q_OS_WIN
-    if (QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
-        QFile::setPermissions(path, ownerOnly);
+    if (QFile::permissions(path) & ~(iniOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+        QFile::setPermissions(path, iniOwnerOnly);
 #else
     Q_UNUSED(path);
 #endif
@@ -117,8 +114,7 @@ QString absoluteFrom(const QString &folder, const QString &path)
 
 QStringList salaLines(const RoomSettings &s)
 {
-    QStringList lines{QLatin1Char('[') + section + QLatin1Char(']'),
-                      key::server + u'=' + s.server,
+    QStringList lines{key::server + u'=' + s.server,
                       key::port + u'=' + QString::number(s.effectivePort()),
                       key::user + u'=' + s.user,
                       key::password + u'=' + s.password,
@@ -131,33 +127,6 @@ QStringList salaLines(const RoomSettings &s)
     if (!s.caFile.isEmpty())
         lines << key::ca + u'=' + s.caFile;
     lines << key::voice + u'=' + QString::number(int(s.voice));
-    return lines;
-}
-
-// The file's lines with every [Sala] section taken out and the new one where the first was.
-QStringList replaceSala(const QString &existing, const QStringList &sala)
-{
-    QStringList lines;
-    bool inSala = false;
-    bool placed = false;
-    for (const QString &rawLine : existing.split(u'\n')) {
-        QString line = rawLine;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
-            inSala = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-        if (inSala && !placed) {
-            lines << sala;
-            placed = true;
-        }
-        if (!inSala)
-            lines << line;
-    }
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (!placed)
-        lines << sala;
     return lines;
 }
 
@@ -230,20 +199,7 @@ QString writeRoomSettings(const QString &path, const RoomSettings &settings)
         if (hasControlCharacter(value))
             return QStringLiteral("A configuração não foi gravada: um dos valores tem caracteres de controle.");
     }
-    QFile existing(path);
-    const QString before = existing.open(QIODevice::ReadOnly) ? QString::fromUtf8(existing.readAll()) : QString();
-    // Windows cannot replace a file that is still open, as the commit below does.
-    existing.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    // The new file is closed to others before it holds anything.
-    file.setPermissions(ownerOnly);
-    file.write(replaceSala(before, salaLines(settings)).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-    if (!file.commit())
-        return QStringLiteral("A configuração não foi gravada em %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    QFile::setPermissions(path, ownerOnly);
-    return {};
+    return writeIniSection(path, section, salaLines(settings));
 }
 
 } // namespace quorvel
