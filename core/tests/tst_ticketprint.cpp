@@ -126,9 +126,10 @@ void TestTicketPrint::widthsAndPages()
     QFETCH(int, escposNumber);
 
     PrintedTicket ticket = sampleTicket();
+    ticket.title = QStringLiteral("Secretaria Municipal de Assistência Social e Cidadania de São João da Boa Vista");
     ticket.ticket = 9999;
     ticket.kind = TicketKind::Over80;
-    ticket.footer = QStringLiteral("Atenção: guarde esta senha até ser chamado no guichê");
+    ticket.footer = QStringLiteral("Atenção: guarde esta senha até ser chamado no guichê indicado no painel da sala");
     ticket.logo = blackBox(200, 50);
     const QByteArray bytes = escposTicket(ticket, {width, page});
     QCOMPARE(bytes.mid(2, 3), QByteArray("\x1bt") + char(escposNumber));
@@ -136,7 +137,11 @@ void TestTicketPrint::widthsAndPages()
     const EscposRead read = readEscpos(bytes);
     QVERIFY(read.codePage == page);
     QCOMPARE(read.unknown, QStringList());
-    QVERIFY(read.lineWith(QStringLiteral("Prefeitura de São João")));
+    // The long title and footer wrapped whole, word for word, at the paper's columns.
+    const QStringList texts = read.texts();
+    const qsizetype number = texts.indexOf(QStringLiteral("9999"));
+    QCOMPARE(texts.mid(1, number - 2).join(u' '), ticket.title); // after the logo's line, before SENHA
+    QVERIFY(texts.mid(number).join(u' ').simplified().endsWith(ticket.footer));
     QVERIFY(read.lineWith(QStringLiteral("PRIORIDADE 80+")));
     QVERIFY(!read.texts().join(u'\n').contains(u'?'));
     for (const auto &line : read.lines) {
