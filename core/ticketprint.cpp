@@ -160,16 +160,15 @@ void raster(QByteArray &out, const MonoImage &image, int paperDots)
     out.append(gs).append('v').append('0').append(char(0));
     out.append(char(rowBytes & 0xff)).append(char(rowBytes >> 8));
     out.append(char(image.height & 0xff)).append(char(image.height >> 8));
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(rowBytes) * image.height, 0);
     for (int y = 0; y < image.height; ++y) {
-        QByteArray row(rowBytes, 0);
+        auto *row = reinterpret_cast<unsigned char *>(out.data() + start + qsizetype(y) * rowBytes);
         const auto first = image.dots.begin() + std::ptrdiff_t(y) * image.width + skipped;
         for (int x = 0; x < shown; ++x) {
-            if (first[x]) {
-                const int at = left + x;
-                row[at / 8] = char(row[at / 8] | (0x80 >> (at % 8)));
-            }
+            if (first[x])
+                row[(left + x) / 8] |= 0x80 >> ((left + x) % 8);
         }
-        out.append(row);
     }
 }
 
