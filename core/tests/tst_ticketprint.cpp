@@ -44,6 +44,8 @@ private slots:
     void issuedInTheOfficesTime();
     void testPage_data();
     void testPage();
+    void readerTellsWhatElseIsSent_data();
+    void readerTellsWhatElseIsSent();
 };
 
 void TestTicketPrint::ticket_data()
@@ -296,6 +298,28 @@ void TestTicketPrint::testPage()
     const auto *ruler = read.lineWith(QStringLiteral("1234567890").repeated(5).first(paperColumns(width)));
     QVERIFY(ruler);
     QCOMPARE(ruler->align, EscposRead::Align::Left);
+}
+
+void TestTicketPrint::readerTellsWhatElseIsSent_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("unknown");
+
+    QTest::newRow("bold (ESC E)") << QByteArray("\x1b@\x1b" "E\x01" "A\n") << QStringLiteral("0x1b at 2");
+    QTest::newRow("status request (DLE EOT)") << QByteArray("\x1b@\x10\x04\x01") << QStringLiteral("0x10 at 2");
+    QTest::newRow("size changed within a line") << QByteArray("\x1b@A\x1d!\x11" "B\n") << QStringLiteral("GS ! within a line");
+    QTest::newRow("a code page we do not write") << QByteArrayLiteral("\x1b@\x1bt\x00") << QStringLiteral("ESC t 0");
+    QTest::newRow("text never fed") << QByteArray("\x1b@fim") << QStringLiteral("text never fed: fim");
+    QTest::newRow("a raster cut short") << QByteArrayLiteral("\x1b@\x1dv0\x00\x02\x00\x02\x00\xff") << QStringLiteral("GS v 0 0 with 2 x 2 bytes");
+}
+
+// A reader that saw nothing unknown in what it was not made for would prove nothing above.
+void TestTicketPrint::readerTellsWhatElseIsSent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, unknown);
+
+    QVERIFY2(readEscpos(bytes).unknown.contains(unknown), qPrintable(readEscpos(bytes).unknown.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(TestTicketPrint)
