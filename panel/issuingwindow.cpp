@@ -6,6 +6,7 @@
 #include "panel/panellabels.h"
 #include "platform/appinfo.h"
 #include "platform/issuingpoint.h"
+#include "platform/ticketprinting.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,14 +27,22 @@ QString buttonStyle(const QColor &text, const QColor &background)
         .arg(text.name(), background.name(), background.lighter(150).name());
 }
 
-// "Teclado: F1 Normal · F2 Preferencial", for the kinds the room issues.
-QString keysText(const QList<TicketKind> &kinds)
+QString keyName(Qt::Key key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+// "Teclado: F1 Normal · F2 Preferencial · F5 Reimprimir", for the kinds the room issues and a
+// printer when there is one.
+QString keysText(const QList<TicketKind> &kinds, bool printer)
 {
     QStringList keys;
     for (const auto &[key, kind] : issuing::keyTable) {
         if (kinds.contains(kind))
-            keys << QKeySequence(key).toString(QKeySequence::NativeText) + u' ' + ticketKindButton(kind);
+            keys << keyName(key) + u' ' + ticketKindButton(kind);
     }
+    if (!keys.isEmpty() && printer)
+        keys << keyName(issuing::reprintKey) + QStringLiteral(" Reimprimir");
     return keys.isEmpty() ? QString() : QStringLiteral("Teclado: ") + keys.join(QStringLiteral("   ·   "));
 }
 
@@ -81,6 +90,8 @@ void IssuingWindow::createControls()
             label->setMargin(toPixels(240));
             label->setFrameShape(QFrame::Box);
         }
+        if (def.kind == Kind::PrintNotice)
+            label->hide();
         this->*def.label = label;
         m_controls.push_back(label);
     }
@@ -121,6 +132,13 @@ void IssuingWindow::follow(IssuingPoint &point)
     draw();
 }
 
+void IssuingWindow::followPrinting(TicketPrinting &printing)
+{
+    m_printing = &printing;
+    connect(&printing, &TicketPrinting::changed, this, &IssuingWindow::draw);
+    draw();
+}
+
 // The notice takes the ticket's place, whole.
 void IssuingWindow::showNotice(const QString &text)
 {
@@ -138,7 +156,7 @@ void IssuingWindow::draw()
         button(kind)->setVisible(kinds.contains(kind));
         button(kind)->setEnabled(enabled);
     }
-    keys->setText(keysText(kinds));
+    keys->setText(keysText(kinds, m_printing && m_printing->hasPrinter()));
     placeButtons();
     const std::optional<QueueAnswer> shown = m_point ? m_point->ticket() : std::nullopt;
     caption->setText(shown ? QStringLiteral("SUA SENHA") : QString());
@@ -148,6 +166,10 @@ void IssuingWindow::draw()
     ahead->setText(shown ? aheadText(shown->ahead) : QStringLiteral("Escolha acima o tipo de senha"));
     if (m_point)
         showNotice(m_point->notice());
+    // Beside the ticket it concerns, which stays on the face: the person at the desk reads it.
+    const QString printing = m_printing ? m_printing->notice() : QString();
+    printNotice->setText(printing);
+    printNotice->setVisible(!printing.isEmpty());
 }
 
 void IssuingWindow::issue(TicketKind kind)
@@ -176,6 +198,15 @@ void IssuingWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F11 && !m_fullScreen->isOn()) {
         enterFullScreen();
+        return;
+    }
+    if (event->key() == issuing::reprintKey && !event->isAutoRepeat()) {
+        if (m_printing)
+            m_printing->reprint();
+        return;
+    }
+    if (event->key() == issuing::printerSettingsKey && !event->isAutoRepeat()) {
+        emit printerSettingsWanted();
         return;
     }
     for (const auto &[key, kind] : issuing::keyTable) {

@@ -14,11 +14,13 @@ namespace quorvel {
 
 class FullScreen;
 class IssuingPoint;
+class TicketPrinting;
 
 // An issuing point's window, at a reception desk or on a totem: a large button per kind of
 // ticket the room issues (F1, F2 and F3 at a desk), the ticket just issued in large type, and,
-// over it, why nothing can be issued when that is so. It draws what its issuing point says and
-// holds nothing of its own. Every control rescales with the window.
+// over it, why nothing can be issued when that is so; under it, when a printer failed, which
+// ticket it did not print (F5 prints it again). It draws what its issuing point and its paper
+// say and holds nothing of its own. Every control rescales with the window.
 class IssuingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
 
     // Draws `point` from now on and asks it for the tickets.
     void follow(IssuingPoint &point);
+    // Draws what becomes of the tickets' paper, and F5 asks for the last one again.
+    void followPrinting(TicketPrinting &printing);
     // In place of everything, for a PC that cannot take part in a room.
     void showNotice(const QString &text);
     // Full screen, by the rule of the room's screen: Esc returns, F11 goes back.
@@ -40,7 +44,12 @@ public:
     QLabel *kind = nullptr;
     QLabel *time = nullptr;
     QLabel *ahead = nullptr;
+    QLabel *printNotice = nullptr;
     QLabel *keys = nullptr;
+
+signals:
+    // F9: the printer's settings, for whoever has the keyboard.
+    void printerSettingsWanted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +67,7 @@ private:
     ProportionalLayout m_layout;
     FullScreen *m_fullScreen;
     IssuingPoint *m_point = nullptr;
+    TicketPrinting *m_printing = nullptr;
 };
 
 } // namespace quorvel
