@@ -49,8 +49,9 @@ struct PrinterFormat {
 
 // "PC860 (Português)": the page as the test page names it to the office.
 QString codePageDescription(CodePage page);
-// n of ESC t n on Epson-compatible firmware (Epson TM-T20, Elgin i7/i9, Bematech MP-4200 TH
-// and Daruma in ESC/POS mode): 3 PC860, 2 PC850, 19 PC858, 16 WPC1252.
+// n of ESC t n in Epson's numbering, which the ESC/POS mode of the offices' printers follows
+// (Epson TM-T20; Bematech MP-4200 TH, Elgin i7/i9 and Daruma as Epson-compatible): 3 PC860,
+// 2 PC850, 19 PC858, 16 WPC1252. A firmware numbering otherwise shows it on the test page.
 int escposCodePageNumber(CodePage page);
 std::optional<CodePage> codePageOfEscposNumber(int number);
 // The text in the page's bytes: what the page lacks, and every control character (a footer
