@@ -1,7 +1,11 @@
 #include "program.h"
 
 #include "core/chimes.h"
+#include "core/inisection.h"
+#include "core/printersettings.h"
+#include "panel/printersettingsdialog.h"
 #include "platform/appinfo.h"
+#include "platform/ticketlogo.h"
 #include "platform/topmost.h"
 
 #include <QUuid>
@@ -52,9 +56,37 @@ IssuingProgram::IssuingProgram()
     m_client = std::make_unique<RoomClient>();
     m_point = std::make_unique<IssuingPoint>(*m_client, m_timer, read.settings.name, read.settings.issuer);
     m_window.follow(*m_point);
+    m_room = read.settings.name;
+    m_printing = std::make_unique<TicketPrinting>(*m_point);
+    m_window.followPrinting(*m_printing);
+    usePrinter();
+    QObject::connect(&m_window, &IssuingWindow::printerSettingsWanted, &m_window, [this] { editPrinter(); });
     // A clean session on every run: a request left from an earlier one is not this run's to
     // show, and the keeper's state is retained for the next connection anyway.
     m_client->start(read.settings, QStringLiteral("quorvel-emissor-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void IssuingProgram::usePrinter()
+{
+    const QString folder = executableFolder();
+    const PrinterSettingsRead read = parsePrinterSettings(readIniText(roomSettingsPath(folder)));
+    std::unique_ptr<TicketPrinter> printer = read.problems.isEmpty() ? makeTicketPrinter(read.settings) : nullptr;
+    const PrinterSettings &s = read.settings;
+    const QImage logo(folder + QStringLiteral("/LOGO.JPG"));
+    const TicketPaper paper{s.format, s.title.isEmpty() ? m_room : s.title, s.footer, ditheredLogo(logo, s.format.width)};
+    m_printing->use(printer.get(), paper,
+                    read.problems.isEmpty() ? QString() : describePrinterSettingsProblem(read.problems.first()));
+    // The one before goes only now that nothing uses it.
+    m_printer = std::move(printer);
+}
+
+void IssuingProgram::editPrinter()
+{
+    const QString path = roomSettingsPath(executableFolder());
+    PrinterSettingsDialog dialog(path, parsePrinterSettings(readIniText(path)).settings, m_room,
+                                 &makeTicketPrinter, &m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        usePrinter();
 }
 
 void IssuingProgram::show(bool fullScreen)

@@ -7,9 +7,11 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/issuingpoint.h"
+#include "platform/printer.h"
 #include "platform/roomclient.h"
 #include "platform/soundoutput.h"
 #include "platform/speech.h"
+#include "platform/ticketprinting.h"
 #include "platform/timer.h"
 
 #include <memory>
@@ -58,7 +60,9 @@ inline const QString issuingArgument = QStringLiteral("--emissor");
 inline const QString fullScreenArgument = QStringLiteral("--tela-cheia");
 
 // The program as an issuing point of the room named by QUORVEL.INI beside the executable (its
-// number in Emissor=): a reception desk's window, or a totem's full screen.
+// number in Emissor=): a reception desk's window, or a totem's full screen. With [Impressora]
+// every ticket issued is printed, with LOGO.JPG beside the executable when there is one; F9
+// sets the printer up.
 class IssuingProgram {
 public:
     IssuingProgram();
@@ -67,10 +71,18 @@ public:
     IssuingWindow &window() { return m_window; }
 
 private:
-    // The window goes first, then what it draws, then the connection that feeds it.
+    // Reads [Impressora] again and prints with it from now on.
+    void usePrinter();
+    void editPrinter();
+
+    QString m_room;
+    // The window goes first, then what it draws, then the connection that feeds it; the
+    // printer outlives the paper that uses it.
     SystemTimer m_timer;
     std::unique_ptr<RoomClient> m_client;
     std::unique_ptr<IssuingPoint> m_point;
+    std::unique_ptr<TicketPrinter> m_printer;
+    std::unique_ptr<TicketPrinting> m_printing;
     IssuingWindow m_window;
 };
 

@@ -76,31 +76,6 @@ bool hasControlCharacter(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-// "host" or "host:port"; an IPv6 address goes in brackets before a port.
-bool splitAddress(const QString &text, QString *host, int *port)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9]([A-Za-z0-9.-]{0,251}[A-Za-z0-9])?)(:([0-9]{1,5}))?$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    QString name = match.captured(1);
-    if (name.startsWith(u'['))
-        name = name.mid(1, name.size() - 2);
-    const int number = match.captured(4).isEmpty() ? printerRawPort : match.captured(4).toInt();
-    if (number < 1 || number > 65535)
-        return false;
-    *host = name;
-    *port = number;
-    return true;
-}
-
-QString joinAddress(const QString &host, int port)
-{
-    const QString name = host.contains(u':') ? u'[' + host + u']' : host;
-    return port == printerRawPort ? name : name + u':' + QString::number(port);
-}
-
 bool isDevice(const QString &device)
 {
     return !device.isEmpty() && !hasControlCharacter(device) && device.trimmed() == device;
@@ -122,7 +97,7 @@ QStringList impressoraLines(const PrinterSettings &s)
     QStringList lines{key::connection + u'=' + printerConnectionName(s.connection)};
     switch (s.connection) {
     case PrinterConnection::Network:
-        lines << key::address + u'=' + joinAddress(s.host, s.port);
+        lines << key::address + u'=' + printerAddressText(s.host, s.port);
         break;
     case PrinterConnection::Device:
         lines << key::device + u'=' + s.device;
@@ -161,7 +136,7 @@ PrinterSettingsRead parsePrinterSettings(const QString &iniText)
         else
             problems.append({value(key::connection).line, message::connection});
     }
-    if (s.connection == PrinterConnection::Network && !splitAddress(value(key::address).text, &s.host, &s.port))
+    if (s.connection == PrinterConnection::Network && !parsePrinterAddress(value(key::address).text, &s.host, &s.port))
         problems.append({lineOf(key::address), message::address});
     s.device = value(key::device).text;
     if (s.connection == PrinterConnection::Device && !isDevice(s.device))
@@ -205,7 +180,7 @@ QList<PrinterSettingsProblem> checkPrinterSettings(const PrinterSettings &s)
     QList<PrinterSettingsProblem> problems;
     QString host;
     int port = 0;
-    if (s.connection == PrinterConnection::Network && !splitAddress(joinAddress(s.host, s.port), &host, &port))
+    if (s.connection == PrinterConnection::Network && !parsePrinterAddress(printerAddressText(s.host, s.port), &host, &port))
         problems.append({0, message::address});
     if (s.connection == PrinterConnection::Device && !isDevice(s.device))
         problems.append({0, message::device});
@@ -230,6 +205,30 @@ QString writePrinterSettings(const QString &path, const PrinterSettings &setting
     if (!checkPrinterSettings(settings).isEmpty())
         return QStringLiteral("A configuração da impressora não foi gravada: corrija os valores indicados.");
     return writeIniSection(path, section, settings.connection == PrinterConnection::None ? QStringList() : impressoraLines(settings));
+}
+
+bool parsePrinterAddress(const QString &text, QString *host, int *port)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9]([A-Za-z0-9.-]{0,251}[A-Za-z0-9])?)(:([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    QString name = match.captured(1);
+    if (name.startsWith(u'['))
+        name = name.mid(1, name.size() - 2);
+    const int number = match.captured(4).isEmpty() ? printerRawPort : match.captured(4).toInt();
+    if (number < 1 || number > 65535)
+        return false;
+    *host = name;
+    *port = number;
+    return true;
+}
+
+QString printerAddressText(const QString &host, int port)
+{
+    const QString name = host.contains(u':') ? u'[' + host + u']' : host;
+    return port == printerRawPort ? name : name + u':' + QString::number(port);
 }
 
 QString printerConnectionName(PrinterConnection connection)

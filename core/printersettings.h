@@ -58,8 +58,11 @@ QString describePrinterSettingsProblem(const PrinterSettingsProblem &problem);
 // other line of the file. Returns the empty text, or why nothing was written, in Portuguese.
 QString writePrinterSettings(const QString &path, const PrinterSettings &settings);
 
-// The INI's spelling of each choice, for the dialog's lists.
+// The INI's spelling of each choice.
 QString printerConnectionName(PrinterConnection connection);
 QString codePageName(CodePage codePage);
+// Endereco= as typed: "host", "host:port" or "[IPv6]:port"; false when it is none of them.
+bool parsePrinterAddress(const QString &text, QString *host, int *port);
+QString printerAddressText(const QString &host, int port);
 
 } // namespace quorvel
