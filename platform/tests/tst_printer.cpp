@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
+#ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 using namespace quorvel;
 using namespace std::chrono_literals;
@@ -49,6 +51,7 @@ PrinterSettings network(int port)
     return s;
 }
 
+#ifndef Q_OS_WIN
 PrinterSettings deviceAt(const QString &path)
 {
     PrinterSettings s;
@@ -56,6 +59,7 @@ PrinterSettings deviceAt(const QString &path)
     s.device = path;
     return s;
 }
+#endif
 
 } // namespace
 
@@ -66,8 +70,10 @@ private slots:
     void networkPrinter();
     void nothingListening();
     void aPrinterThatTakesNoConnectionIsGivenUpWithinASecond();
+#ifndef Q_OS_WIN
     void device_data();
     void device();
+#endif
     void sendingReturnsAtOnceAndJobsKeepTheirOrder();
 };
 
@@ -101,6 +107,7 @@ void PrinterTest::networkPrinter()
 
 void PrinterTest::nothingListening()
 {
+    const net::SocketsInUse sockets;
     const net::Socket bound = net::bindToLoopback(0);
     const int port = net::localPort(bound);
     QCOMPARE(printed(network(port)), printFailure::unreachable);
@@ -111,6 +118,7 @@ void PrinterTest::nothingListening()
 // switched off answers nothing.
 void PrinterTest::aPrinterThatTakesNoConnectionIsGivenUpWithinASecond()
 {
+    const net::SocketsInUse sockets;
     const net::Socket full = net::listenOnLoopback(0);
     const quint16 port = net::localPort(full);
     std::vector<net::Socket> queued;
@@ -126,6 +134,8 @@ void PrinterTest::aPrinterThatTakesNoConnectionIsGivenUpWithinASecond()
     net::closeSocket(full);
 }
 
+// A pipe stands for the printer's device file: Linux alone has both.
+#ifndef Q_OS_WIN
 void PrinterTest::device_data()
 {
     QTest::addColumn<QString>("kind");
@@ -170,10 +180,12 @@ void PrinterTest::device()
         QVERIFY(file.readAll() == ticket);
     }
 }
+#endif
 
 // The window is never held by a printer that does not answer, and tickets go out in order.
 void PrinterTest::sendingReturnsAtOnceAndJobsKeepTheirOrder()
 {
+    const net::SocketsInUse sockets;
     const net::Socket full = net::listenOnLoopback(0);
     const quint16 port = net::localPort(full);
     const net::Socket queued = net::connectToLoopback(port, false);
