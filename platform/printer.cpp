@@ -10,7 +10,9 @@ namespace quorvel {
 
 namespace {
 
-// DLE EOT n, real-time status: n = 1 the printer, n = 4 the paper roll sensor.
+// DLE EOT 4, the paper roll sensor's real-time status. The printer's own (n = 1) is not asked:
+// offline with its cover open, a printer keeps the bytes and prints them once it is closed,
+// and a ticket told as lost would then come out twice.
 const QByteArray paperStatusRequest("\x10\x04\x04", 3);
 // Every status byte has bit 1 and bit 4 set, bit 0 and bit 7 clear: anything else is not one.
 bool isStatusByte(char byte)
