@@ -105,6 +105,9 @@ QString printerSend::network(const QString &host, int port, const QByteArray &by
     socket.connectToHost(host, quint16(port));
     if (!socket.waitForConnected(int(connectTimeout.count())))
         return printFailure::unreachable;
+    // No Nagle: the status request after the ticket would wait for the printer's delayed ACK
+    // of the ticket's last piece (about 40 ms, on one ticket in a hundred here).
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     char status = 0;
     if (!writeAll(socket, paperStatusRequest))
         return printFailure::unreachable;

@@ -34,7 +34,7 @@ declare -A groups=(
     # lpadmin, for the tickets' print queue.
     [test]="
         x11-xkb-utils xdotool imagemagick
-        cups
+        cups netcat-openbsd
         xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
         pulseaudio pulseaudio-utils sox
     "

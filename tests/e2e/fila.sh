@@ -2,7 +2,8 @@
 # The room's queue end to end, every piece real: a Mosquitto set up by tools/sala, the keeper
 # (quorvel --fila), an issuing point (quorvel --emissor), two counters' consoles and the room's
 # screen (quorvel --painel-sala), on a real X server (Xvfb with openbox) and a real audio server
-# (a private PulseAudio whose null sink is recorded).
+# (a private PulseAudio whose null sink is recorded). The issuing point prints to a network
+# printer stood in for by nc listening on 127.0.0.1, which records every byte it is sent.
 #
 # The issuing point issues three tickets with the receptionist's keys (two normal, one
 # preferential); the consoles, pressing Alt+P, are given them in the law's order, the
@@ -21,7 +22,7 @@ exe=$(readlink -f -- "$1")
 mkdir -p -- "$2" && out=$(cd -- "$2" && pwd)
 source "$(dirname "$0")/lib.sh"
 
-require Xvfb openbox xdotool xprop xwininfo import convert pulseaudio pactl parec sox od awk paste mosquitto mosquitto_pub mosquitto_sub
+require Xvfb openbox xdotool xprop xwininfo import convert pulseaudio pactl parec sox od awk paste mosquitto mosquitto_pub mosquitto_sub nc grep
 [[ -x $exe ]] || die "the program $exe exists"
 export PATH=$PATH:/usr/sbin:/sbin
 command -v mosquitto_passwd >/dev/null || die "mosquitto_passwd is installed" "bash tools/setup.sh room installs it"
@@ -78,7 +79,18 @@ check "quorvel --fila announces the room's queue: its retained state says nobody
 start_room_panel "$run/painel" Sala-Fila || die "quorvel --painel-sala maps its window" "see quorvel-painel.log"
 check "the room's screen fills the screen" poll 5000 room_screen_full
 
-place "$run/emissor" emissor1 "Emissor=1"
+# The ticket printer: whatever reaches port $printer_port, in $run/printed.bin.
+printer_port=$((20000 + RANDOM % 20000))
+while port_open "$printer_port" || ((printer_port == broker_port)); do printer_port=$((20000 + RANDOM % 20000)); done
+launch printer "$run/printed.bin" nc -lk 127.0.0.1 "$printer_port"
+poll 3000 port_open "$printer_port" || die "the test printer listens on port $printer_port"
+# Each ticket ends with the partial cut GS V 1.
+cuts() { grep -a -o $'\x1dV\x01' "$run/printed.bin" 2>/dev/null | wc -l; }
+cut_count_is() {
+    why="$(cuts) tickets printed"
+    (($(cuts) == $1))
+}
+place "$run/emissor" emissor1 "Emissor=1" "[Impressora]" "Tipo=rede" "Endereco=127.0.0.1:$printer_port" "Mensagem=Aguarde ser chamado no painel"
 launch emissor "$run/emissor.log" bash -c "cd '$run/emissor' && exec ./quorvel --emissor"
 poll 10000 window_of "${pid[emissor]}" "Quorvel - Emissão de Senhas" || die "quorvel --emissor maps a window titled \"Quorvel - Emissão de Senhas\""
 issuer=$found
@@ -113,6 +125,23 @@ check "F1 issues ticket 1 (normal)" issue F1 1
 check "F1 again issues ticket 2 (normal)" issue F1 2
 check "F2 issues ticket 3 (preferencial)" issue F2 3
 check "the keeper counts two normal tickets and a preferential one waiting" waiting_is '"80+":0,"normal":2,"preferencial":1'
+check "the three tickets are printed, each once" poll 5000 cut_count_is 3
+# PC860, as the printer is told with ESC t 3: "PREFERENCIAL", and é (0x82) in "Ninguém à frente".
+printed_right() {
+    why="the printer got $(wc -c <"$run/printed.bin") bytes"
+    grep -q -a $'\x1bt\x03' "$run/printed.bin" && grep -q -a 'PREFERENCIAL' "$run/printed.bin" &&
+        grep -q -a $'Ningu\x82m' "$run/printed.bin" && grep -q -a 'Aguarde ser chamado no painel' "$run/printed.bin"
+}
+check "in the printer's code page: the kind, the accents, the office's line" printed_right
+# A printer that does not answer the status request holds each job 0.3 s after its cut, and F5
+# is not taken while the last ticket is still on its way.
+reprint() {
+    sleep 1
+    xdotool windowactivate --sync "$issuer" 2>/dev/null
+    xdotool key --window "$issuer" F5
+    poll 3000 cut_count_is 4
+}
+check "F5 prints the last ticket once more" reprint
 sleep 0.5
 shot "$issuer" "$out/fila-emissor.png" && pass "the issuing window after three tickets (fila-emissor.png)"
 shot "${console_of[1]}" "$out/fila-console.png" && pass "counter 1's console with what waits (fila-console.png)"
