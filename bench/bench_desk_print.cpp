@@ -108,10 +108,7 @@ struct Desk {
 int run(int samples)
 {
     TestPrinter printer(TestPrinter::Behaviour::PaperOk);
-    PrinterSettings settings;
-    settings.connection = PrinterConnection::Network;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = printer.port();
+    PrinterSettings settings = networkPrinterAt(printer.port());
     settings.format = {PaperWidth::Mm80, CodePage::Pc860};
     const std::unique_ptr<TicketPrinter> sender = makeTicketPrinter(settings);
 

@@ -112,19 +112,6 @@ struct Relay {
     quorvel::RoomClient client;
 };
 
-// The keeper's resident memory (kB), from /proc.
-long keeperRss(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 double mb(long kb)
 {
     return double(kb) / 1024.0;
@@ -242,7 +229,7 @@ int main(int argc, char *argv[])
     // The start of a day: warm-up, memory, then the figures.
     DiskProbe disk(work.filePath(QStringLiteral("fila/disco.bin")));
     measure(issuer, countersAsking, relayAsker, disk, 20);
-    const long rssStart = keeperRss(keeper.processId());
+    const long rssStart = residentKb(QString::number(keeper.processId()));
     const Latencies start = measure(issuer, countersAsking, relayAsker, disk, samples);
 
     // A day's work: tickets issued and called, two at a time waiting.
@@ -256,7 +243,7 @@ int main(int argc, char *argv[])
         require(issued.outcome == quorvel::QueueOutcome::Ok && called.outcome == quorvel::QueueOutcome::Ok, "the day goes on");
     }
     const double daySeconds = double(dayTimer.elapsed()) / 1000.0;
-    const long rssDay = keeperRss(keeper.processId());
+    const long rssDay = residentKb(QString::number(keeper.processId()));
 
     // The rest of the day's numbers issued with nobody called, but for the last samples: the
     // day's 9,999 tickets in the keeper's store and thousands waiting.
@@ -282,7 +269,7 @@ int main(int argc, char *argv[])
         fullNext.push_back(ms(countersAsking[std::size_t(i) % countersAsking.size()]->ask(quorvel::QueueRequestType::Next, &called)));
         require(called.outcome == quorvel::QueueOutcome::Ok, "a ticket of the full day is called");
     }
-    const long rssFull = keeperRss(keeper.processId());
+    const long rssFull = residentKb(QString::number(keeper.processId()));
     require(keeper.state() == QProcess::Running, "the keeper ran to the end");
     ::kill(pid_t(keeper.processId()), SIGKILL);
     keeper.waitForFinished();

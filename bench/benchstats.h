@@ -70,10 +70,10 @@ inline QString yesNo(bool met)
     return met ? QStringLiteral("yes") : QStringLiteral("**no**");
 }
 
-// Resident memory now, in kB, as the kernel counts it.
-inline long residentKb()
+// Resident memory now, in kB, as the kernel counts it: of this process, or of another by its id.
+inline long residentKb(const QString &process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {

@@ -106,8 +106,7 @@ QString senderTopic(const QString &room, const QString &level, const QueueSender
 
 bool isSenderNumber(const QueueSender &sender)
 {
-    return sender.role == QueueSender::Role::Counter ? isCounterNumber(sender.number)
-                                                     : sender.number >= firstIssuer && sender.number <= lastIssuer;
+    return sender.role == QueueSender::Role::Counter ? isCounterNumber(sender.number) : isIssuerNumber(sender.number);
 }
 
 // Printable ASCII, so that it can be logged and stored as it came.
@@ -164,6 +163,11 @@ std::optional<QJsonObject> keeperObject(const QByteArray &payload)
 }
 
 } // namespace
+
+bool isIssuerNumber(int issuer)
+{
+    return issuer >= firstIssuer && issuer <= lastIssuer;
+}
 
 QString queueRequestTopic(const QString &room, const QueueSender &sender)
 {

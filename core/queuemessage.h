@@ -23,6 +23,7 @@ inline constexpr qsizetype maxQueueAnswer = 4096;
 inline constexpr qsizetype maxQueueRequestId = 64;
 inline constexpr int firstIssuer = 1;
 inline constexpr int lastIssuer = 99;
+bool isIssuerNumber(int issuer);
 
 // Who asks: the topic says it, and the broker lets each user publish on its own topic alone.
 struct QueueSender {

@@ -1,6 +1,7 @@
 #include "roomsettings.h"
 
 #include "core/inisection.h"
+#include "core/queuemessage.h"
 #include "core/roomevent.h"
 
 #include <QDir>
@@ -183,7 +184,7 @@ QList<RoomSettingsProblem> checkRoomSettings(const RoomSettings &s, RoomRole rol
         problems.append({RoomField::Name, message::name});
     if (role == RoomRole::Counter && !isCounterNumber(s.counter))
         problems.append({RoomField::Counter, message::counter});
-    if (role == RoomRole::Issuer && !isCounterNumber(s.issuer))
+    if (role == RoomRole::Issuer && !isIssuerNumber(s.issuer))
         problems.append({RoomField::Issuer, message::issuer});
     if (s.tls && s.caFile.isEmpty())
         problems.append({RoomField::CaFile, message::caMissing});

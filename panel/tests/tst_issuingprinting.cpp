@@ -76,15 +76,6 @@ struct Desk {
     QSignalSpy issued{&point, &IssuingPoint::issued};
 };
 
-PrinterSettings network(int port)
-{
-    PrinterSettings s;
-    s.connection = PrinterConnection::Network;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    return s;
-}
-
 } // namespace
 
 class IssuingPrintingTest : public QObject {
@@ -124,7 +115,7 @@ void IssuingPrintingTest::aNetworkPrinter()
     TestPrinter printer(behaviour);
     const net::Socket bound = net::bindToLoopback(0); // a port where nothing listens
     const int port = listening ? printer.port() : net::localPort(bound);
-    const std::unique_ptr<TicketPrinter> sender = makeTicketPrinter(network(port));
+    const std::unique_ptr<TicketPrinter> sender = makeTicketPrinter(networkPrinterAt(port));
     Desk desk;
     desk.use(*sender);
 

@@ -42,15 +42,6 @@ QString printed(const PrinterSettings &settings, const QByteArray &bytes = ticke
     return done[0][1].toString();
 }
 
-PrinterSettings network(int port)
-{
-    PrinterSettings s;
-    s.connection = PrinterConnection::Network;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    return s;
-}
-
 #ifndef Q_OS_WIN
 PrinterSettings deviceAt(const QString &path)
 {
@@ -97,7 +88,7 @@ void PrinterTest::networkPrinter()
     QFETCH(QString, failure);
     QFETCH(QByteArray, received);
     TestPrinter printer(behaviour);
-    QCOMPARE(printed(network(printer.port())), failure);
+    QCOMPARE(printed(networkPrinterAt(printer.port())), failure);
     QCOMPARE(printer.connections, 1);
     if (!received.isEmpty()) {
         QTRY_COMPARE(printer.received.size(), received.size());
@@ -110,7 +101,7 @@ void PrinterTest::nothingListening()
     const net::SocketsInUse sockets;
     const net::Socket bound = net::bindToLoopback(0);
     const int port = net::localPort(bound);
-    QCOMPARE(printed(network(port)), printFailure::unreachable);
+    QCOMPARE(printed(networkPrinterAt(port)), printFailure::unreachable);
     net::closeSocket(bound);
 }
 
@@ -127,7 +118,7 @@ void PrinterTest::aPrinterThatTakesNoConnectionIsGivenUpWithinASecond()
     QTest::qWait(50);
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(printed(network(port)), printFailure::unreachable);
+    QCOMPARE(printed(networkPrinterAt(port)), printFailure::unreachable);
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     for (net::Socket socket : queued)
         net::closeSocket(socket);
@@ -190,7 +181,7 @@ void PrinterTest::sendingReturnsAtOnceAndJobsKeepTheirOrder()
     const quint16 port = net::localPort(full);
     const net::Socket queued = net::connectToLoopback(port, false);
     const net::Socket queued2 = net::connectToLoopback(port, false);
-    const std::unique_ptr<TicketPrinter> printer = makeTicketPrinter(network(port));
+    const std::unique_ptr<TicketPrinter> printer = makeTicketPrinter(networkPrinterAt(port));
     QSignalSpy done(printer.get(), &TicketPrinter::done);
     QElapsedTimer elapsed;
     elapsed.start();

@@ -9,6 +9,16 @@
 
 namespace quorvel {
 
+// A network printer's settings, on 127.0.0.1 at `port`.
+inline PrinterSettings networkPrinterAt(int port)
+{
+    PrinterSettings s;
+    s.connection = PrinterConnection::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    return s;
+}
+
 // A network printer on 127.0.0.1 in the test's own event loop: it keeps every byte it is sent
 // and answers the paper's status as the test sets it.
 class TestPrinter : public QObject {
