@@ -19,11 +19,13 @@ const QString ratio = QStringLiteral("NormaisPorPreferencial");
 const QString issuing = QStringLiteral("Emissao");
 const QString dayStart = QStringLiteral("InicioDoDia");
 const QString waitLimit = QStringLiteral("LimiteEspera");
+const QString pauseLimit = QStringLiteral("LimitePausa");
 const QString counterPrefix = QStringLiteral("Guiche");
 } // namespace key
 
 constexpr int maxNormalsPerPriority = 99;
 constexpr int maxWaitLimit = 24 * 60;
+constexpr int maxPauseLimit = 4 * 60;
 
 const std::array<std::pair<CounterServes, QString>, 2> counterRules{{
     {CounterServes::PriorityOnly, QStringLiteral("preferencial")},
@@ -36,9 +38,10 @@ const QString ratio = QStringLiteral("NormaisPorPreferencial deve ser 0 (a ordem
 const QString issuing = QStringLiteral("Emissao deve ser 1 (a fila emite as senhas) ou 0 (a sala chama senhas de rolo impresso).");
 const QString dayStart = QStringLiteral("InicioDoDia deve ser a hora em que as senhas recomeçam do 1, de 0 a 23.");
 const QString waitLimit = QStringLiteral("LimiteEspera deve ser a espera máxima em minutos, de 1 a %1.").arg(maxWaitLimit);
+const QString pauseLimit = QStringLiteral("LimitePausa deve ser o intervalo máximo entre duas chamadas de um guichê ainda contado como atendimento, em minutos, de 1 a %1.").arg(maxPauseLimit);
 const QString counter = QStringLiteral("%1 deve ser preferencial (só chama prioridades) ou normal (só chama senhas normais); sem a linha, o guichê chama todas.");
 const QString counterNumber = QStringLiteral("%1: o número do guichê deve ser de 1 a 99.");
-const QString unknownKey = QStringLiteral("%1 não é uma opção da seção [Fila]: use Categorias, NormaisPorPreferencial, Emissao, InicioDoDia, LimiteEspera ou Guiche<número>.");
+const QString unknownKey = QStringLiteral("%1 não é uma opção da seção [Fila]: use Categorias, NormaisPorPreferencial, Emissao, InicioDoDia, LimiteEspera, LimitePausa ou Guiche<número>.");
 } // namespace message
 
 struct Reader {
@@ -80,7 +83,7 @@ struct Reader {
     {
         static const QRegularExpression counterKey(QStringLiteral("^guiche([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
         static const QStringList known{key::kinds.toLower(), key::ratio.toLower(), key::issuing.toLower(),
-                                       key::dayStart.toLower(), key::waitLimit.toLower()};
+                                       key::dayStart.toLower(), key::waitLimit.toLower(), key::pauseLimit.toLower()};
         for (const auto &[name, value] : ini.entries) {
             if (known.contains(name.toLower()))
                 continue;
@@ -118,6 +121,7 @@ QueueSettingsRead parseQueueSettings(const QString &iniText)
     s.issuing = read.number(key::issuing, 0, 1, 1, message::issuing) == 1;
     s.dayStartHour = read.number(key::dayStart, 0, 23, 0, message::dayStart);
     s.waitLimitMinutes = read.number(key::waitLimit, 1, maxWaitLimit, s.waitLimitMinutes, message::waitLimit);
+    s.pauseLimitMinutes = read.number(key::pauseLimit, 1, maxPauseLimit, s.pauseLimitMinutes, message::pauseLimit);
     read.counters(&s.counters);
     std::sort(read.problems.begin(), read.problems.end(),
               [](const QueueSettingsProblem &a, const QueueSettingsProblem &b) { return a.line < b.line; });

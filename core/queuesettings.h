@@ -17,6 +17,8 @@ struct QueueSettings {
     bool issuing = true;     // false: the room calls pre-printed paper rolls
     int dayStartHour = 0;    // when the day's numbers start again from 1
     int waitLimitMinutes = 30; // the longest legal wait, for the reports
+    // A counter's gap between two calls longer than this is a pause, not service: for the reports.
+    int pauseLimitMinutes = 15;
     QMap<int, CounterServes> counters; // those that do not serve everyone
 
     CounterServes serves(int counter) const { return counters.value(counter, CounterServes::All); }

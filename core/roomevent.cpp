@@ -23,6 +23,22 @@ const std::array<std::pair<RoomTopicKind, QString>, 2> topicKinds = {{
     {RoomTopicKind::State, QStringLiteral("estado")},
 }};
 
+const std::array<std::pair<RoomRejection, QString>, roomRejectionKinds> rejectionNames{{
+    {RoomRejection::TooLarge, QStringLiteral("grande demais")},
+    {RoomRejection::MalformedJson, QStringLiteral("JSON inválido")},
+    {RoomRejection::UnknownTopic, QStringLiteral("tópico desconhecido")},
+    {RoomRejection::BadId, QStringLiteral("id inválido")},
+    {RoomRejection::BadSeq, QStringLiteral("seq inválido")},
+    {RoomRejection::UnknownType, QStringLiteral("tipo desconhecido")},
+    {RoomRejection::BadTicket, QStringLiteral("senha inválida")},
+    {RoomRejection::CounterMismatch, QStringLiteral("guichê diferente do tópico")},
+    {RoomRejection::BadClientName, QStringLiteral("nome de cliente inválido")},
+    {RoomRejection::BadTime, QStringLiteral("hora inválida")},
+    {RoomRejection::BadCalls, QStringLiteral("chamadas inválidas")},
+    {RoomRejection::BadVersion, QStringLiteral("versão inválida")},
+    {RoomRejection::NewerVersion, QStringLiteral("versão mais nova")},
+}};
+
 const std::array<std::pair<RoomEventType, QString>, 4> eventTypes = {{
     {RoomEventType::Call, QStringLiteral("chamada")},
     {RoomEventType::Repeat, QStringLiteral("repeticao")},
@@ -54,6 +70,15 @@ int characterCount(const QString &text)
     while (graphemes.toNextBoundary() != -1)
         ++count;
     return count;
+}
+
+QString topicKindName(RoomTopicKind kind)
+{
+    for (const auto &[known, name] : topicKinds) {
+        if (known == kind)
+            return name;
+    }
+    return {};
 }
 
 bool isTicketFor(RoomEventType type, const QString &ticket)
@@ -173,12 +198,7 @@ QString canonicalRoomName(const QString &room)
 
 QString roomTopic(const QString &room, int counter, RoomTopicKind kind)
 {
-    QString kindName;
-    for (const auto &[known, name] : topicKinds) {
-        if (known == kind)
-            kindName = name;
-    }
-    return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QString::number(counter), kindName}.join(u'/');
+    return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QString::number(counter), topicKindName(kind)}.join(u'/');
 }
 
 std::optional<RoomTopic> parseRoomTopic(const QString &topic)
@@ -200,6 +220,20 @@ std::optional<RoomTopic> parseRoomTopic(const QString &topic)
 QString roomTopicFilter(const QString &room)
 {
     return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QStringLiteral("+"), QStringLiteral("+")}.join(u'/');
+}
+
+QString roomTopicFilter(const QString &room, RoomTopicKind kind)
+{
+    return QStringList{topicRoot, canonicalRoomName(room), counterLevel, QStringLiteral("+"), topicKindName(kind)}.join(u'/');
+}
+
+QString roomRejectionName(RoomRejection rejection)
+{
+    for (const auto &[known, name] : rejectionNames) {
+        if (known == rejection)
+            return name;
+    }
+    return {};
 }
 
 QByteArray encodeRoomEvent(const RoomEvent &event)

@@ -87,6 +87,8 @@ std::optional<RoomTopic> parseRoomTopic(const QString &topic);
 // Every counter's events and state in the room, for the public screen to subscribe to (the
 // room's name canonical).
 QString roomTopicFilter(const QString &room);
+// Every counter's topics of one kind in the room: the queue's keeper reads the events alone.
+QString roomTopicFilter(const QString &room, RoomTopicKind kind);
 
 // Why a message was ignored; the public screen counts each reason.
 enum class RoomRejection {
@@ -106,6 +108,8 @@ enum class RoomRejection {
     NewerVersion,
 };
 inline constexpr int roomRejectionKinds = int(RoomRejection::NewerVersion) + 1;
+// In Portuguese, for a log.
+QString roomRejectionName(RoomRejection rejection);
 
 template <class T>
 using Decoded = std::variant<T, RoomRejection>;

@@ -2,12 +2,14 @@
 
 #include "platform/queuestore.h"
 
-#include <QStringList>
-
 namespace quorvel {
 
 namespace {
 
+// A console publishes an event for each of its calls: this many calls answered with no event
+// heard are a broker that does not let the keeper read them. Mosquitto grants a subscription
+// its ACL forbids and drops the messages, so this is the only sign.
+constexpr int callsBeforeEventsMissed = 3;
 // Refusals after the first of each reason are told together, this often at most.
 constexpr auto refusalSummaryEvery = std::chrono::minutes(10);
 // The day's change is noticed within this: the state then says the new day, with nothing
@@ -53,6 +55,7 @@ QueueKeeper::QueueKeeper(RoomTransport &transport, QueueStore &store, const Cloc
     });
     m_transport.subscribe(queueKeeperTopic(m_room));
     m_transport.subscribe(queueRequestFilter(m_room));
+    m_transport.subscribe(roomTopicFilter(m_room, RoomTopicKind::Events));
     if (m_transport.isConnected())
         onConnection(RoomConnection::Connected);
 }
@@ -82,8 +85,14 @@ void QueueKeeper::onMessage(const QString &topic, const QByteArray &payload, con
         onPresence(payload);
         return;
     }
-    // Before the presence is known, another keeper may be answering: the asker repeats.
-    if (m_phase == Phase::Active)
+    // Before the presence is known, another keeper may be answering (the asker repeats) and
+    // keeping the room's repeats.
+    if (m_phase != Phase::Active)
+        return;
+    const std::optional<RoomTopic> event = parseRoomTopic(topic);
+    if (event && event->kind == RoomTopicKind::Events && event->room == canonicalRoomName(m_room))
+        onEvent(topic, event->counter, payload);
+    else
         answer(topic, payload, properties);
 }
 
@@ -147,38 +156,72 @@ void QueueKeeper::answer(const QString &topic, const QByteArray &payload, const 
         refuse(*rejection, topic);
         return;
     }
-    const QueueStore::Reply reply = m_store.apply(*sender, std::get<QueueRequest>(decoded));
-    if (reply.failure != m_storeFailure) {
-        m_storeFailure = reply.failure;
-        m_log(reply.failure.isEmpty() ? QStringLiteral("O arquivo da fila voltou a gravar.") : reply.failure);
-    }
+    const QueueRequest &request = std::get<QueueRequest>(decoded);
+    const QueueStore::Reply reply = m_store.apply(*sender, request);
+    tellStoreFailure(reply.failure);
+    if (reply.changed && request.type != QueueRequestType::Issue)
+        noteCall();
     m_transport.publish(answerTopic, reply.answer, false, unkeptToken, {QString(), properties.correlationData});
     if (reply.changed)
         publishState();
 }
 
+void QueueKeeper::tellStoreFailure(const QString &failure)
+{
+    if (failure != m_storeFailure) {
+        m_storeFailure = failure;
+        m_log(failure.isEmpty() ? QStringLiteral("O arquivo da fila voltou a gravar.") : failure);
+    }
+}
+
 void QueueKeeper::refuse(QueueRejection reason, const QString &topic)
 {
-    const std::size_t index = std::size_t(reason);
-    if (m_refused[index]++ == 0) {
+    if (m_refused.add(int(reason)))
         m_log(QStringLiteral("Pedido recusado (%1) em %2; os próximos recusados são contados e resumidos a cada %3 minutos.")
                   .arg(queueRejectionName(reason), topic.left(200))
                   .arg(std::chrono::duration_cast<std::chrono::minutes>(refusalSummaryEvery).count()));
+}
+
+void QueueKeeper::onEvent(const QString &topic, int counter, const QByteArray &payload)
+{
+    m_eventsHeard = true;
+    const Decoded<RoomEvent> decoded = decodeRoomEvent(payload, counter);
+    if (const auto *rejection = std::get_if<RoomRejection>(&decoded)) {
+        ignore(*rejection, topic);
         return;
     }
-    ++m_untold[index];
+    const RoomEvent &event = std::get<RoomEvent>(decoded);
+    if (event.type == RoomEventType::Repeat)
+        tellStoreFailure(m_store.recordRepeat(event));
+}
+
+void QueueKeeper::ignore(RoomRejection reason, const QString &topic)
+{
+    if (m_ignored.add(int(reason)))
+        m_log(QStringLiteral("Evento de guichê ignorado (%1) em %2; os próximos ignorados são contados e resumidos a cada %3 "
+                             "minutos.")
+                  .arg(roomRejectionName(reason), topic.left(200))
+                  .arg(std::chrono::duration_cast<std::chrono::minutes>(refusalSummaryEvery).count()));
+}
+
+void QueueKeeper::noteCall()
+{
+    if (m_eventsHeard || ++m_callsUnheard != callsBeforeEventsMissed)
+        return;
+    m_log(QStringLiteral("A fila não recebe os eventos dos guichês (%1): o servidor da sala não deixa, e as chamadas repetidas "
+                         "não estão sendo gravadas para os relatórios; a fila segue atendendo. Rode de novo o "
+                         "configurar-servidor.sh da sala %2 no servidor.")
+              .arg(roomTopicFilter(m_room, RoomTopicKind::Events), m_room));
 }
 
 void QueueKeeper::summarizeRefusals()
 {
-    QStringList counts;
-    for (int reason = 0; reason < queueRejectionKinds; ++reason) {
-        if (m_untold[std::size_t(reason)])
-            counts << QStringLiteral("%1 %2").arg(queueRejectionName(QueueRejection(reason))).arg(m_untold[std::size_t(reason)]);
-    }
-    m_untold = {};
-    if (!counts.isEmpty())
-        m_log(QStringLiteral("Pedidos recusados nos últimos minutos: %1.").arg(counts.join(QStringLiteral(", "))));
+    const QStringList refused = m_refused.takeUntold([](int reason) { return queueRejectionName(QueueRejection(reason)); });
+    if (!refused.isEmpty())
+        m_log(QStringLiteral("Pedidos recusados nos últimos minutos: %1.").arg(refused.join(QStringLiteral(", "))));
+    const QStringList ignored = m_ignored.takeUntold([](int reason) { return roomRejectionName(RoomRejection(reason)); });
+    if (!ignored.isEmpty())
+        m_log(QStringLiteral("Eventos de guichê ignorados nos últimos minutos: %1.").arg(ignored.join(QStringLiteral(", "))));
 }
 
 void QueueKeeper::publishPresence()

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 
 #include <sqlite3.h>
 
@@ -10,10 +11,17 @@ namespace quorvel {
 
 namespace {
 
+const QString requestLost = QStringLiteral("o pedido não foi gravado");
+const QString repeatLost = QStringLiteral("a repetição da chamada não foi gravada");
+
 // Answers given are kept this many days, for a request repeated across the day's change.
 constexpr int answersKeptDays = 2;
 
-const char *const schema = R"(
+// The file's tables as steps, each bringing them from one version to the next: a new file
+// takes them all, an older one those it lacks, in one transaction with its new version.
+constexpr std::array schemaSteps{
+    // 1: the tickets, the answers given and each day's counts.
+    R"(
 CREATE TABLE tickets(
     day TEXT NOT NULL,
     number INTEGER NOT NULL,
@@ -36,8 +44,25 @@ CREATE TABLE days(
     normals_since_priority INTEGER NOT NULL DEFAULT 0,
     last_issued INTEGER NOT NULL DEFAULT 0,
     last_called INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
-PRAGMA user_version = 1;
-)";
+)",
+    // 2: the calls a counter repeated for someone who did not come at the first, one row per
+    // console's event, for the reports. The key's columns come first: SQLite 3.40's
+    // quick_check, run on every start, reports a NULL in every other column of each row of a
+    // WITHOUT ROWID table whose key is not its first columns, and the file would be taken
+    // for damaged.
+    R"(
+CREATE TABLE repeats(
+    console TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    day TEXT NOT NULL,
+    ticket INTEGER NOT NULL,
+    counter INTEGER NOT NULL,
+    at TEXT NOT NULL,
+    PRIMARY KEY(console, seq)) WITHOUT ROWID;
+CREATE INDEX repeats_day ON repeats(day, ticket);
+)",
+};
+static_assert(schemaSteps.size() == queueStoreVersion);
 
 struct StoreError {
     int code;
@@ -89,6 +114,7 @@ public:
 
 private:
     void bindOne(int index, int value) { check(m_db, sqlite3_bind_int(m_statement, index, value)); }
+    void bindOne(int index, qint64 value) { check(m_db, sqlite3_bind_int64(m_statement, index, value)); }
     void bindOne(int index, const QString &value) { bindOne(index, value.toUtf8()); }
     void bindOne(int index, const QByteArray &value)
     {
@@ -125,31 +151,32 @@ bool isPriority(TicketKind kind)
     return kind != TicketKind::Normal;
 }
 
-QString failureMessage(const StoreError &failure, const QString &path)
+// `lost`: what was not kept, as the end of a sentence.
+QString failureMessage(const StoreError &failure, const QString &path, const QString &lost = requestLost)
 {
     const int code = failure.code;
     const QString file = QDir::toNativeSeparators(path);
     switch (code & 0xff) {
     case SQLITE_FULL:
-        return QStringLiteral("O disco do servidor da fila está cheio: o pedido não foi gravado. Libere espaço no disco; "
-                              "as senhas já dadas estão guardadas.");
+        return QStringLiteral("O disco do servidor da fila está cheio: %1. Libere espaço no disco; "
+                              "as senhas já dadas estão guardadas.").arg(lost);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        return QStringLiteral("O arquivo da fila %1 não pode ser gravado: o pedido não foi gravado. "
-                              "Verifique as permissões do arquivo e da pasta.").arg(file);
+        return QStringLiteral("O arquivo da fila %1 não pode ser gravado: %2. "
+                              "Verifique as permissões do arquivo e da pasta.").arg(file, lost);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("O arquivo da fila %1 está danificado: o pedido não foi gravado. Pare a fila, renomeie o "
-                              "arquivo (por exemplo para QUORVEL_FILA.DB.danificado) e inicie a fila de novo.").arg(file);
+        return QStringLiteral("O arquivo da fila %1 está danificado: %2. Pare a fila, renomeie o "
+                              "arquivo (por exemplo para QUORVEL_FILA.DB.danificado) e inicie a fila de novo.").arg(file, lost);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("O arquivo da fila %1 está ocupado por outro programa: o pedido não foi gravado. "
-                              "Peça de novo em instantes.").arg(file);
+        return QStringLiteral("O arquivo da fila %1 está ocupado por outro programa: %2. "
+                              "Peça de novo em instantes.").arg(file, lost);
     case SQLITE_IOERR:
-        return QStringLiteral("O disco do servidor da fila falhou ao gravar %1: o pedido não foi gravado.").arg(file);
+        return QStringLiteral("O disco do servidor da fila falhou ao gravar %1: %2.").arg(file, lost);
     default:
-        return QStringLiteral("A fila não conseguiu gravar o pedido em %1 (%2).").arg(file, failure.detail);
+        return QStringLiteral("A fila não conseguiu gravar em %1 (%2): %3.").arg(file, failure.detail, lost);
     }
 }
 
@@ -214,9 +241,11 @@ std::unique_ptr<QueueStore> QueueStore::open(const QString &path, const QueueSet
             *error = damagedMessage(path);
             return {};
         }
-        if (found == 0) {
+        if (found < queueStoreVersion) {
             Transaction transaction(db);
-            execute(db, schema);
+            for (int step = found; step < queueStoreVersion; ++step)
+                execute(db, schemaSteps[std::size_t(step)]);
+            execute(db, QByteArrayLiteral("PRAGMA user_version = ").append(QByteArray::number(queueStoreVersion)).constData());
             transaction.commit();
         }
     } catch (const StoreError &failure) {
@@ -281,6 +310,25 @@ QueueStore::Reply QueueStore::apply(const QueueSender &sender, const QueueReques
         answer.day = day;
         answer.message = failureMessage(failure, m_path);
         return {encodeQueueAnswer(answer), false, answer.message + QStringLiteral(" [%1]").arg(failure.detail)};
+    }
+}
+
+QString QueueStore::recordRepeat(const RoomEvent &repeat)
+{
+    const QDateTime now = m_clock.now();
+    const QString day = dayAt(now);
+    try {
+        // One statement, its own transaction: a ticket not issued or not called today, or
+        // the event already kept, adds nothing.
+        Statement record(m_db, "INSERT OR IGNORE INTO repeats(day, ticket, counter, at, console, seq) "
+                               "SELECT day, number, ?3, ?4, ?5, ?6 FROM tickets "
+                               "WHERE day = ?1 AND number = ?2 AND called_at IS NOT NULL");
+        record.bind(day, repeat.ticket.toInt(), repeat.counter, storedTime(now), repeat.consoleId.toString(QUuid::WithoutBraces),
+                    repeat.seq)
+            .step();
+        return {};
+    } catch (const StoreError &failure) {
+        return QStringLiteral("%1 [%2]").arg(failureMessage(failure, m_path, repeatLost), failure.detail);
     }
 }
 

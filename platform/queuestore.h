@@ -2,6 +2,7 @@
 
 #include "core/queuemessage.h"
 #include "core/queuesettings.h"
+#include "core/roomevent.h"
 #include "platform/clock.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ namespace quorvel {
 
 inline const QString queueStoreFileName = QStringLiteral("QUORVEL_FILA.DB");
 // The version of the file's tables (PRAGMA user_version).
-inline constexpr int queueStoreVersion = 1;
+inline constexpr int queueStoreVersion = 2;
 
 // The room's queue on the keeper's disk: every ticket of every day, which wait and which were
 // called by whom, and every answer given, in one SQLite file. Nothing of the queue is held in
@@ -42,6 +43,11 @@ public:
     // the first answer as it was, byte for byte; a StoreFailed answer is not kept, so that a
     // request repeated once the disk takes it again is carried out.
     Reply apply(const QueueSender &sender, const QueueRequest &request);
+    // Keeps a counter's Repeat event of a ticket issued or called today that has been called,
+    // by that counter or another: the reports count it against the one that repeats. The same
+    // event delivered again is kept once; any other is let go. A failure of the disk, for the
+    // log; nothing is answered.
+    QString recordRepeat(const RoomEvent &repeat);
     // The room's day and what waits in it now; on failure, `error` says why.
     QueueState state(QString *error = nullptr);
     // "yyyy-MM-dd": the room's day at `time`, which starts at the hour the settings say.

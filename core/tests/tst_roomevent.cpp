@@ -83,6 +83,8 @@ void RoomEventTest::topicsRoundTrip_data()
 void RoomEventTest::roomFilterIsCanonical()
 {
     QCOMPARE(quorvel::roomTopicFilter(QStringLiteral("Recepcao")), QStringLiteral("quorvel/recepcao/guiche/+/+"));
+    QCOMPARE(quorvel::roomTopicFilter(QStringLiteral("Recepcao"), quorvel::RoomTopicKind::Events),
+             QStringLiteral("quorvel/recepcao/guiche/+/eventos"));
 }
 
 void RoomEventTest::topicsRoundTrip()

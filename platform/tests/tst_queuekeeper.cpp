@@ -3,6 +3,7 @@
 
 #include "fakes.h"
 #include "faketransport.h"
+#include "storefile.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +13,9 @@ using quorvel::FakeTransport;
 using quorvel::KeeperPresence;
 using quorvel::QueueRejection;
 using quorvel::QueueSender;
+using quorvel::RoomRejection;
+
+Q_DECLARE_METATYPE(RoomRejection)
 
 namespace {
 
@@ -20,6 +24,14 @@ const QueueSender issuer{QueueSender::Role::Issuer, 1};
 const QueueSender counter{QueueSender::Role::Counter, 2};
 const QByteArray issueNormal = R"({"v":1,"id":"a1","pedido":"emitir","categoria":"normal"})";
 const QByteArray next = R"({"v":1,"id":"b1","pedido":"proximo"})";
+
+// Counter 2's console's event of `type` for ticket 0001, as it says it: of `saidCounter`.
+QByteArray eventOf(quorvel::RoomEventType type, int saidCounter = counter.number)
+{
+    return quorvel::encodeRoomEvent({QUuid::fromString(QStringLiteral("6f1c2a4e-0d7b-4c1e-9a55-3e2f8b1d7c90")), 12, type,
+                                     QStringLiteral("0001"), saidCounter, QString(),
+                                     QDateTime(QDate(2026, 3, 14), QTime(8, 1), Qt::OffsetFromUTC, -3 * 3600)});
+}
 
 } // namespace
 
@@ -39,6 +51,9 @@ private slots:
     void presenceClearedByAnOldWillIsRestored();
     void yieldsToAKeeperStartedWhileAway();
     void leaveClearsOnlyItsOwnPresence();
+    void countersEvents_data();
+    void countersEvents();
+    void servesOnWhenEventsNeverCome();
 
 private:
     void start(const QByteArray &retainedPresence = {});
@@ -79,6 +94,7 @@ void QueueKeeperTest::start(const QByteArray &retainedPresence)
                                                       std::chrono::milliseconds(50));
     QVERIFY(m_transport->subscriptions.contains(quorvel::queueRequestFilter(room)));
     QVERIFY(m_transport->subscriptions.contains(quorvel::queueKeeperTopic(room)));
+    QVERIFY(m_transport->subscriptions.contains(quorvel::roomTopicFilter(room, quorvel::RoomTopicKind::Events)));
     connectWith(retainedPresence);
 }
 
@@ -275,6 +291,65 @@ void QueueKeeperTest::leaveClearsOnlyItsOwnPresence()
     QVERIFY(presence.last().retain);
     emit m_transport->acknowledged(presence.last().token);
     QCOMPARE(ownLeft.size(), 1);
+}
+
+void QueueKeeperTest::countersEvents_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("ignoredAs"); // a RoomRejection, or -1
+
+    using quorvel::RoomEventType;
+    QTest::newRow("repeat") << eventOf(RoomEventType::Repeat) << 1 << -1;
+    QTest::newRow("call") << eventOf(RoomEventType::Call) << 0 << -1;
+    QTest::newRow("another counter's, forged") << eventOf(RoomEventType::Repeat, 3) << 0 << int(RoomRejection::CounterMismatch);
+    QTest::newRow("garbage") << QByteArray("\x01repeticao 0001") << 0 << int(RoomRejection::MalformedJson);
+}
+
+// What counter 2's console says of ticket 1 once it has called it, delivered three times, as
+// QoS 1 may: a repeat kept once, anything else kept never, and the log told once of a bad one.
+void QueueKeeperTest::countersEvents()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, kept);
+    QFETCH(int, ignoredAs);
+    start();
+    QTRY_VERIFY(m_keeper->isActive());
+    m_transport->deliver(quorvel::queueRequestTopic(room, issuer), issueNormal);
+    m_transport->deliver(quorvel::queueRequestTopic(room, counter), next);
+    const qsizetype sent = m_transport->sent.size();
+    const qsizetype logged = m_log.size();
+    for (int i = 0; i < 3; ++i)
+        m_transport->deliver(quorvel::roomTopic(room, counter.number, quorvel::RoomTopicKind::Events), payload);
+    QCOMPARE(quorvel::test::onStoreFile(m_dir->filePath(quorvel::queueStoreFileName), "SELECT count(*) FROM repeats"),
+             QStringList{QString::number(kept)});
+    QCOMPARE(m_transport->sent.size(), sent); // events are not answered
+    QCOMPARE(m_keeper->refusals(QueueRejection::UnknownTopic), 0);
+    if (ignoredAs < 0) {
+        QCOMPARE(m_log.size(), logged);
+        return;
+    }
+    QCOMPARE(m_keeper->ignoredEvents(RoomRejection(ignoredAs)), 3);
+    QCOMPARE(m_log.size(), logged + 1);
+    QVERIFY2(m_log.last().contains(quorvel::roomRejectionName(RoomRejection(ignoredAs))), qPrintable(m_log.last()));
+}
+
+// A broker whose ACL predates the repeats lets the keeper subscribe to the counters' events
+// and never delivers one: told once, after a few calls, and the queue is served all the same.
+void QueueKeeperTest::servesOnWhenEventsNeverCome()
+{
+    start();
+    QTRY_VERIFY(m_keeper->isActive());
+    const qsizetype logged = m_log.size();
+    for (int i = 1; i <= 6; ++i) {
+        m_transport->deliver(quorvel::queueRequestTopic(room, issuer),
+                             QStringLiteral(R"({"v":1,"id":"e%1","pedido":"emitir","categoria":"normal"})").arg(i).toUtf8());
+        m_transport->deliver(quorvel::queueRequestTopic(room, counter),
+                             QStringLiteral(R"({"v":1,"id":"p%1","pedido":"proximo"})").arg(i).toUtf8());
+        QCOMPARE(m_log.size(), logged + (i >= 3 ? 1 : 0));
+    }
+    QVERIFY2(m_log.last().contains("configurar-servidor.sh"), qPrintable(m_log.last()));
+    QCOMPARE(sentOn(quorvel::queueAnswerTopic(room, counter)).size(), 6);
 }
 
 QTEST_GUILESS_MAIN(QueueKeeperTest)

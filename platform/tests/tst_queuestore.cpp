@@ -1,6 +1,7 @@
 #include "platform/queuestore.h"
 
 #include "fakes.h"
+#include "storefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,17 +41,45 @@ QString summary(const quorvel::QueueAnswer &answer)
     return line;
 }
 
-// Runs a statement on the store's file over a connection of the test's own.
+// Runs statements that return no rows on the store's file, over a connection of the test's own.
 void onFile(const QString &path, const char *sql)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QByteArray why = error ? QByteArray(error) : QByteArray();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, why.constData());
+    const QStringList rows = quorvel::test::onStoreFile(path, sql);
+    QVERIFY2(rows.isEmpty(), qPrintable(rows.join(u'\n')));
+}
+
+// The file's tables as the first version wrote them.
+const char *const version1Schema = R"(
+CREATE TABLE tickets(
+    day TEXT NOT NULL,
+    number INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    issued_at TEXT,
+    issuer INTEGER,
+    called_at TEXT,
+    counter INTEGER,
+    PRIMARY KEY(day, number)) WITHOUT ROWID;
+CREATE INDEX tickets_waiting ON tickets(day, kind, number) WHERE called_at IS NULL;
+CREATE TABLE requests(
+    sender TEXT NOT NULL,
+    id TEXT NOT NULL,
+    day TEXT NOT NULL,
+    answer BLOB NOT NULL,
+    PRIMARY KEY(sender, id)) WITHOUT ROWID;
+CREATE INDEX requests_day ON requests(day);
+CREATE TABLE days(
+    day TEXT PRIMARY KEY,
+    normals_since_priority INTEGER NOT NULL DEFAULT 0,
+    last_issued INTEGER NOT NULL DEFAULT 0,
+    last_called INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)";
+
+// A console's id of one repeated letter: "a" is aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa.
+QUuid consoleNamed(const QString &letter)
+{
+    return QUuid::fromString(QStringLiteral("%1-%2-4%3-8%3-%4").arg(letter.repeated(8), letter.repeated(4), letter.repeated(3),
+                                                                      letter.repeated(12)));
 }
 
 } // namespace
@@ -72,6 +101,9 @@ private slots:
     void refusedAtStart_data();
     void refusedAtStart();
     void restartKeepsEverything();
+    void upgradesAVersion1File();
+    void repeats_data();
+    void repeats();
 
 private:
     bool open(const QString &ini = {});
@@ -305,7 +337,8 @@ void QueueStoreTest::refusedAtStart_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("not a database") << QByteArray("junk") << "renomeie";
     QTest::newRow("damaged page") << QByteArray("page") << "renomeie";
-    QTest::newRow("newer version") << QByteArray("PRAGMA user_version = 2") << "versão mais nova";
+    QTest::newRow("newer version") << "PRAGMA user_version = " + QByteArray::number(quorvel::queueStoreVersion + 1)
+                                   << "versão mais nova";
 }
 
 void QueueStoreTest::refusedAtStart()
@@ -348,6 +381,82 @@ void QueueStoreTest::restartKeepsEverything()
     QCOMPARE(before.lastCalled, 2);
     QCOMPARE(summary(ask("g1 proximo")), "ok 3 preferencial");
     QCOMPARE(summary(ask("e1 emitir normal")), "ok 4 normal a1");
+}
+
+// A file a keeper of the first version wrote: every row kept, the repeats' table added.
+void QueueStoreTest::upgradesAVersion1File()
+{
+    onFile(path(), version1Schema);
+    onFile(path(), "INSERT INTO tickets VALUES ('2026-03-14', 1, 0, '2026-03-14T07:00:00.000', 1, '2026-03-14T07:01:00.000', 3);"
+                   "INSERT INTO tickets VALUES ('2026-03-14', 2, 1, '2026-03-14T07:02:00.000', 1, NULL, NULL);"
+                   "INSERT INTO tickets VALUES ('2026-03-13', 1, 0, '2026-03-13T07:00:00.000', 1, NULL, NULL);"
+                   "INSERT INTO requests VALUES ('emissor/1', 'x1', '2026-03-14', 'resposta de antes');"
+                   "INSERT INTO days VALUES ('2026-03-14', 1, 2, 1);");
+    QVERIFY(open());
+    QCOMPARE(quorvel::test::onStoreFile(path(), "PRAGMA user_version"), QStringList{"2"});
+    QCOMPARE(quorvel::test::onStoreFile(path(), "SELECT count(*) FROM tickets"), QStringList{"3"});
+    QCOMPARE(quorvel::test::onStoreFile(path(), "SELECT count(*) FROM repeats"), QStringList{"0"});
+    QCOMPARE(m_store->apply({QueueSender::Role::Issuer, 1}, {"x1", QueueRequestType::Issue}).answer, "resposta de antes");
+    const quorvel::QueueState state = m_store->state();
+    QCOMPARE(state.lastIssued, 2);
+    QCOMPARE(state.lastCalled, 1);
+    QCOMPARE(state.waiting.total(), 1);
+    QCOMPARE(summary(ask("g1 proximo")), "ok 2 preferencial");
+    QVERIFY(m_store->recordRepeat({consoleNamed("a"), 1, quorvel::RoomEventType::Repeat, "0001", 3}).isEmpty());
+    QCOMPARE(quorvel::test::onStoreFile(path(), "SELECT ticket, counter FROM repeats"), QStringList{"1 3"});
+    // Opened again, it is the current version already.
+    QVERIFY(open());
+    QCOMPARE(quorvel::test::onStoreFile(path(), "SELECT count(*) FROM repeats"), QStringList{"1"});
+}
+
+void QueueStoreTest::repeats_data()
+{
+    QTest::addColumn<QStringList>("steps"); // requests as script's; "g2 repete 0001 a 5": console a's event 5; "amanhã"
+    QTest::addColumn<QStringList>("kept");  // "<ticket> g<counter> <console> s<seq>"
+
+    QTest::newRow("called by one, repeated by another")
+        << QStringList{"e1 emitir normal", "g1 proximo", "g2 repete 0001 a 5"} << QStringList{"1 g2 a s5"};
+    QTest::newRow("delivered again") << QStringList{"e1 emitir normal", "g1 proximo", "g1 repete 1 a 5", "g1 repete 1 a 5"}
+                                     << QStringList{"1 g1 a s5"};
+    QTest::newRow("repeated twice, and by two consoles")
+        << QStringList{"e1 emitir normal", "g1 proximo", "g1 repete 1 a 5", "g1 repete 1 a 6", "g1 repete 1 b 5"}
+        << QStringList{"1 g1 a s5", "1 g1 a s6", "1 g1 b s5"};
+    QTest::newRow("called by hand, with zeros") << QStringList{"g3 chamada 42", "g3 repete 0042 c 9"} << QStringList{"42 g3 c s9"};
+    QTest::newRow("unknown ticket") << QStringList{"e1 emitir normal", "g1 proximo", "g1 repete 0002 a 5"} << QStringList{};
+    QTest::newRow("issued, not called yet")
+        << QStringList{"e1 emitir normal", "e1 emitir normal", "g1 proximo", "g1 repete 2 a 5"} << QStringList{};
+    QTest::newRow("called yesterday") << QStringList{"e1 emitir normal", "g1 proximo", "amanhã", "g1 repete 1 a 5"}
+                                      << QStringList{};
+}
+
+void QueueStoreTest::repeats()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, kept);
+    QVERIFY(open());
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        if (step == "amanhã") {
+            m_clock.time = m_clock.time.addDays(1);
+        } else if (words[1] == "repete") {
+            m_clock.time = m_clock.time.addSecs(7);
+            const quorvel::RoomEvent repeat{consoleNamed(words[3]), words[4].toLongLong(), quorvel::RoomEventType::Repeat,
+                                            words[2], words[0].mid(1).toInt()};
+            QCOMPARE(m_store->recordRepeat(repeat), QString());
+        } else {
+            ask(step);
+        }
+    }
+    QStringList rows;
+    for (const QString &row : quorvel::test::onStoreFile(path(), "SELECT ticket, counter, console, seq, day, at FROM repeats "
+                                                                  "ORDER BY console, seq")) {
+        const QStringList columns = row.split(u' ');
+        QCOMPARE(columns[2], consoleNamed(columns[2].left(1)).toString(QUuid::WithoutBraces));
+        QCOMPARE(columns[4], "2026-03-14");
+        QVERIFY2(columns[5].startsWith("2026-03-14T08:05:") && columns[5].endsWith(".000"), qPrintable(columns[5]));
+        rows << QStringLiteral("%1 g%2 %3 s%4").arg(columns[0], columns[1], columns[2].left(1), columns[3]);
+    }
+    QCOMPARE(rows, kept);
 }
 
 QTEST_GUILESS_MAIN(QueueStoreTest)

@@ -3,8 +3,9 @@
 # user per counter, <sala>-guiche<N>, that may only publish its own counter's events and
 # state, one user <sala>-painel for the room's screens that may only read the room's topics,
 # and no anonymous access. The room's queue has its own users too: <sala>-fila, its keeper
-# (quorvel --fila), which reads the requests and writes the answers, the queue's state and
-# its own presence; each counter may ask for its next ticket and hear its own answers; each
+# (quorvel --fila), which reads the requests and the counters' events (it keeps the calls
+# repeated, for the reports) and writes the answers, the queue's state and its own presence;
+# each counter may ask for its next ticket and hear its own answers; each
 # issuing point, <sala>-emissor<N>, may ask for new tickets and hear its own answers. The
 # room's name is used in lower case, as every PC uses it.
 #
@@ -103,6 +104,7 @@ queue=quorvel/$room/fila
     say ""
     say "user $room-fila"
     say "topic read $queue/pedido/#"
+    say "topic read quorvel/$room/guiche/+/eventos"
     say "topic write $queue/resposta/#"
     say "topic readwrite $queue/estado"
     say "topic readwrite $queue/guardiao"
