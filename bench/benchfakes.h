@@ -24,6 +24,11 @@ public:
         ++prompts;
         return {};
     }
+    QString saveFileName(const QString &, const QString &, const QString &) override
+    {
+        ++prompts;
+        return {};
+    }
 
     int messages = 0;
     int prompts = 0;

@@ -3,6 +3,7 @@
 #include "platform/topmost.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,6 +76,14 @@ QString QtDialogs::inputBox(const QString &prompt, const QString &title, const Q
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue();
+}
+
+QString QtDialogs::saveFileName(const QString &title, const QString &suggestedPath, const QString &filter)
+{
+    // Qt's own dialog rather than the desktop's: its buttons are worded by the Portuguese
+    // translation the program loads, and it asks before writing over a file.
+    return QFileDialog::getSaveFileName(owner(m_parent), title.isEmpty() ? applicationTitle : title, suggestedPath,
+                                        filter, nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 } // namespace quorvel

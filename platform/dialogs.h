@@ -28,6 +28,9 @@ public:
     virtual Answer message(const Message &message) = 0;
     // The typed text, or the empty text when the box is cancelled.
     virtual QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {}) = 0;
+    // The file to write, asked starting from `suggestedPath`; the empty text when cancelled.
+    // `filter` as Qt's file dialogs take it: "Planilha (*.csv)".
+    virtual QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
 };
 
 // Real dialogs, with their buttons worded in Portuguese.
@@ -36,6 +39,7 @@ public:
     explicit QtDialogs(QWidget *parent = nullptr);
     Answer message(const Message &message) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
 
 private:
     QWidget *m_parent;

@@ -25,11 +25,20 @@ public:
         prompts.append(prompt);
         return inputs.isEmpty() ? QString() : inputs.takeFirst();
     }
+    QString saveFileName(const QString &title, const QString &suggestedPath, const QString &) override
+    {
+        saveTitles.append(title);
+        suggestedPaths.append(suggestedPath);
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
 
     QList<quorvel::Answer> answers; // given in turn; No when none is left
     QStringList inputs;             // typed into input boxes in turn; cancelled when none is left
+    QStringList fileNames;          // chosen in file dialogs in turn; cancelled when none is left
     QList<quorvel::Message> messages;
     QStringList prompts;
+    QStringList saveTitles;
+    QStringList suggestedPaths;
 };
 
 class FixedClock final : public quorvel::Clock {
