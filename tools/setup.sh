@@ -14,11 +14,12 @@ set -euo pipefail
 declare -A groups=(
     # The build, Qt with its own texts in Portuguese (the standard buttons, a field's edit
     # menu), the voice (espeak-ng with its pt-BR data), the room's MQTT client (libmosquitto),
-    # the queue keeper's store (SQLite), the tickets' print queue (CUPS's client library) and
-    # the fonts "Arial" resolves to.
+    # the queue keeper's store (SQLite), the tickets' print queue (CUPS's client library), the
+    # report's plots (Qt Charts, whose CMake files look for Qt's OpenGL ones) and the fonts
+    # "Arial" resolves to.
     [program]="
         cmake ninja-build g++ pkg-config
-        qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+        qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
         libespeak-ng1 espeak-ng-data libespeak-ng-dev
         libmosquitto-dev libsqlite3-dev libcups2-dev
         fonts-liberation
@@ -28,12 +29,12 @@ declare -A groups=(
     [display]="
         xvfb xauth openbox x11-utils
     "
-    # Screenshots and typing into real windows; two monitors side by side on a real X server
-    # (Xorg's dummy driver, set up with xrandr); an audio server, its tools, and sox to
-    # measure recordings; a CUPS of the test's own with its socket backend (port 9100) and
-    # lpadmin, for the tickets' print queue.
+    # Screenshots and typing into real windows, and a PDF's page as a picture (pdftoppm); two
+    # monitors side by side on a real X server (Xorg's dummy driver, set up with xrandr); an
+    # audio server, its tools, and sox to measure recordings; a CUPS of the test's own with its
+    # socket backend (port 9100) and lpadmin, for the tickets' print queue.
     [test]="
-        x11-xkb-utils xdotool imagemagick
+        x11-xkb-utils xdotool imagemagick poppler-utils
         cups netcat-openbsd
         xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
         pulseaudio pulseaudio-utils sox
