@@ -6,8 +6,6 @@ namespace quorvel {
 
 namespace {
 
-const QString dateFormat = QStringLiteral("dd/MM/yyyy");
-
 QString field(QString text)
 {
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
@@ -33,18 +31,43 @@ QString minutes(double ms)
     return decimal(ms / msPerMinute);
 }
 
-QString moment(const QDate &day, std::optional<DayTime> time)
+// Dates and times written by hand: a year's CSV has 450,000 of them.
+void appendTwo(QByteArray *out, qint64 value)
+{
+    out->append(char('0' + value / 10 % 10));
+    out->append(char('0' + value % 10));
+}
+
+// "dd/MM/yyyy"
+void appendDate(QByteArray *out, const QDate &date)
+{
+    appendTwo(out, date.day());
+    out->append('/');
+    appendTwo(out, date.month());
+    out->append('/');
+    out->append(QByteArray::number(date.year()));
+}
+
+// "dd/MM/yyyy hh:mm:ss"
+void appendMoment(QByteArray *out, const QDate &day, std::optional<DayTime> time)
 {
     if (!time)
-        return {};
-    const qint64 ms = *time;
-    const QDate date = day.addDays(ms / msPerDay);
-    const qint64 inDay = ms % msPerDay;
-    return QStringLiteral("%1 %2:%3:%4")
-        .arg(date.toString(dateFormat))
-        .arg(inDay / msPerHour, 2, 10, QLatin1Char('0'))
-        .arg(inDay / msPerMinute % 60, 2, 10, QLatin1Char('0'))
-        .arg(inDay / 1000 % 60, 2, 10, QLatin1Char('0'));
+        return;
+    const auto two = [out](qint64 value) { appendTwo(out, value); };
+    const qint64 inDay = *time % msPerDay;
+    appendDate(out, day.addDays(*time / msPerDay));
+    out->append(' ');
+    two(inDay / msPerHour);
+    out->append(':');
+    two(inDay / msPerMinute % 60);
+    out->append(':');
+    two(inDay / 1000 % 60);
+}
+
+void appendMinutes(QByteArray *out, std::optional<DayTime> ms)
+{
+    if (ms)
+        out->append(QByteArray::number(double(*ms) / msPerMinute, 'f', 2).replace('.', ','));
 }
 
 QString countersText(const ReportOptions &options)
@@ -68,7 +91,7 @@ QString kindsText(const ReportOptions &options)
 }
 
 // A group's figures, a row each; a figure with nothing to measure is left empty rather than 0.
-void appendGroup(QByteArray *out, const QString &group, const ReportGroup &figures, bool counter)
+void appendGroup(QByteArray *out, const QString &group, const ReportGroup &figures, bool counter, bool repeats)
 {
     const auto row = [&](const QString &name, const QString &value) { out->append(line({group, name, value})); };
     const auto times = [&](const QString &what, const QString &feminine, const Durations &d) {
@@ -86,8 +109,8 @@ void appendGroup(QByteArray *out, const QString &group, const ReportGroup &figur
     row(QStringLiteral("Atendidas no limite legal (%)"),
         figures.waiting.count ? decimal(100 * figures.withinLimitShare(), 1) : QString());
     times(QStringLiteral("Atendimento"), QStringLiteral("o"), figures.service);
-    row(QStringLiteral("Repetições"), QString::number(figures.repeats));
-    row(QStringLiteral("Repetições por chamada"), figures.called ? decimal(figures.repeatsPerCall()) : QString());
+    row(QStringLiteral("Repetições"), repeats ? QString::number(figures.repeats) : QString());
+    row(QStringLiteral("Repetições por chamada"), repeats && figures.called ? decimal(figures.repeatsPerCall()) : QString());
     if (counter)
         row(QStringLiteral("Tempo ocioso (min)"), minutes(double(figures.idle)));
 }
@@ -100,29 +123,23 @@ QByteArray reportCsvHead(const ReportHeading &heading, const ReportFigures &figu
     QByteArray out("\xEF\xBB\xBF");
     out += line({QStringLiteral("Quorvel - Relatório da Sala"), QStringLiteral("versão %1").arg(reportCsvVersion)});
     out += line({QStringLiteral("Sala"), heading.room});
-    out += line({QStringLiteral("Período"), options.from.toString(dateFormat), options.to.toString(dateFormat)});
+    out += line({QStringLiteral("Período"), reportDateText(options.from), reportDateText(options.to)});
     out += line({QStringLiteral("Guichês"), countersText(options)});
     out += line({QStringLiteral("Categorias"), kindsText(options)});
     out += line({QStringLiteral("Limite legal de espera (min)"), QString::number(options.waitLimitMinutes)});
     out += line({QStringLiteral("Limite de pausa (min)"), QString::number(options.pauseLimitMinutes)});
     out += line({QStringLiteral("Gerado em"), heading.made.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))});
-    for (const QDate &day : figures.clockSetBack) {
-        out += line({QStringLiteral("Aviso"), QStringLiteral("Em %1 o relógio do servidor voltou para trás: os tempos desse "
-                                                             "dia ficaram fora das médias; as contagens valem.")
-                                                  .arg(day.toString(dateFormat))});
-    }
-    if (!figures.repeatsRecorded)
-        out += line({QStringLiteral("Aviso"), QStringLiteral("O arquivo da fila não registra repetições: elas aparecem como 0.")});
-
+    for (const QString &warning : reportWarnings(figures))
+        out += line({QStringLiteral("Aviso"), warning});
     out += "\r\n";
     out += line({QStringLiteral("Grupo"), QStringLiteral("Figura"), QStringLiteral("Valor")});
-    appendGroup(&out, QStringLiteral("Sala"), figures.room, false);
+    appendGroup(&out, QStringLiteral("Sala"), figures.room, false, figures.repeatsRecorded);
     for (const TicketKind kind : ticketKinds) {
         if (options.includes(kind))
-            appendGroup(&out, ticketKindButton(kind), figures.byKind[std::size_t(kind)], false);
+            appendGroup(&out, ticketKindButton(kind), figures.byKind[std::size_t(kind)], false, figures.repeatsRecorded);
     }
     for (auto counter = figures.byCounter.cbegin(); counter != figures.byCounter.cend(); ++counter)
-        appendGroup(&out, QStringLiteral("Guichê %1").arg(counter.key()), *counter, true);
+        appendGroup(&out, QStringLiteral("Guichê %1").arg(counter.key()), *counter, true, figures.repeatsRecorded);
     for (int hour = 0; hour < int(figures.byHour.size()); ++hour) {
         const ReportGroup &figuresOfHour = figures.byHour[std::size_t(hour)];
         if (figuresOfHour.issued == 0 && figuresOfHour.called == 0)
@@ -144,19 +161,30 @@ QByteArray reportCsvHead(const ReportHeading &heading, const ReportFigures &figu
 
 QByteArray reportCsvTicket(const ReportTicketRow &row)
 {
+    static const QByteArray kinds[] = {ticketKindButton(TicketKind::Normal).toUtf8(),
+                                       ticketKindButton(TicketKind::Preferential).toUtf8(),
+                                       ticketKindButton(TicketKind::Over80).toUtf8()};
+    static const QByteArray setBack = QStringLiteral("relógio voltou para trás neste dia").toUtf8();
+    static const QByteArray unissued = QStringLiteral("chamada sem emissão (digitada ou de rolo)").toUtf8();
+    static const QByteArray uncalled = QStringLiteral("não chamada").toUtf8();
     const ReportTicket &ticket = row.ticket;
-    QString note;
-    if (row.clockSetBack)
-        note = QStringLiteral("relógio voltou para trás neste dia");
-    else if (!ticket.issued)
-        note = QStringLiteral("chamada sem emissão (digitada ou de rolo)");
-    else if (!ticket.called)
-        note = QStringLiteral("não chamada");
-    return line({row.day.toString(dateFormat), QString::number(ticket.number), ticketKindButton(ticket.kind),
-                 ticket.issuer ? QString::number(ticket.issuer) : QString(), moment(row.day, ticket.issued),
-                 ticket.counter ? QString::number(ticket.counter) : QString(), moment(row.day, ticket.called),
-                 row.waiting ? minutes(double(*row.waiting)) : QString(),
-                 row.service ? minutes(double(*row.service)) : QString(), QString::number(ticket.repeats), note});
+    const auto whole = [](int value) { return value ? QByteArray::number(value) : QByteArray(); };
+    QByteArray out;
+    out.reserve(128);
+    appendDate(&out, row.day);
+    out += ';' + QByteArray::number(ticket.number) + ';' + kinds[std::size_t(ticket.kind)] + ';' + whole(ticket.issuer)
+           + ';';
+    appendMoment(&out, row.day, ticket.issued);
+    out += ';' + whole(ticket.counter) + ';';
+    appendMoment(&out, row.day, ticket.called);
+    out += ';';
+    appendMinutes(&out, row.waiting);
+    out += ';';
+    appendMinutes(&out, row.service);
+    out += ';' + (row.repeatsRecorded ? QByteArray::number(ticket.repeats) : QByteArray()) + ';';
+    out += row.clockSetBack ? setBack : !ticket.issued ? unissued : !ticket.called ? uncalled : QByteArray();
+    out += "\r\n";
+    return out;
 }
 
 } // namespace quorvel

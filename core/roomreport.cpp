@@ -146,7 +146,7 @@ void ReportBuilder::add(const ReportDay &day, const std::function<void(const Rep
             || (!m_options.counters.isEmpty() && !ticket.called))
             continue;
         any = true;
-        ReportTicketRow current{day.day, ticket, std::nullopt, service[std::size_t(i)], setBack};
+        ReportTicketRow current{day.day, ticket, std::nullopt, service[std::size_t(i)], setBack, m_figures.repeatsRecorded};
         if (ticket.issued && ticket.called && !setBack)
             current.waiting = *ticket.called - *ticket.issued;
 
@@ -205,36 +205,35 @@ void ReportBuilder::count(ReportGroup *group, Samples *samples, const ReportTick
     }
 }
 
+// The number waiting, weighed by how long it lasted in each slot: a queue that builds up and
+// goes within a slot still shows.
 void ReportBuilder::addQueueLength(const ReportDay &day)
 {
-    std::vector<DayTime> issued;
-    std::vector<DayTime> called;
-    DayTime end = 0;
+    std::vector<std::pair<DayTime, int>> changes; // +1 issued, -1 called
     for (const ReportTicket &ticket : day.tickets) {
         if (!ticket.issued || !m_options.includes(ticket.kind) || !m_options.includesCounter(ticket.counter)
             || (!m_options.counters.isEmpty() && !ticket.called))
             continue;
-        issued.push_back(*ticket.issued);
-        end = std::max(end, *ticket.issued);
-        if (ticket.called) {
-            called.push_back(*ticket.called);
-            end = std::max(end, *ticket.called);
-        }
+        changes.emplace_back(std::max<DayTime>(*ticket.issued, 0), 1);
+        if (ticket.called)
+            changes.emplace_back(std::max<DayTime>(*ticket.called, 0), -1);
     }
-    std::sort(issued.begin(), issued.end());
-    std::sort(called.begin(), called.end());
-    const qsizetype slotCount = end / queueSlot + 1;
+    if (changes.empty())
+        return;
+    std::sort(changes.begin(), changes.end());
+    const qsizetype slotCount = changes.back().first / queueSlot + 1;
     if (m_queueSums.size() < slotCount)
         m_queueSums.resize(slotCount);
-    std::size_t in = 0;
-    std::size_t out = 0;
-    for (qsizetype slot = 0; slot < slotCount; ++slot) {
-        const DayTime at = slot * queueSlot;
-        while (in < issued.size() && issued[in] <= at)
-            ++in;
-        while (out < called.size() && called[out] <= at)
-            ++out;
-        m_queueSums[slot] += double(in - out);
+    int waiting = 0;
+    DayTime at = changes.front().first;
+    for (const auto &[time, change] : changes) {
+        while (at < time) {
+            const DayTime slotEnd = (at / queueSlot + 1) * queueSlot;
+            const DayTime until = std::min(time, slotEnd);
+            m_queueSums[at / queueSlot] += double(waiting) * double(until - at);
+            at = until;
+        }
+        waiting += change;
     }
     ++m_queueDays;
 }
@@ -258,8 +257,35 @@ ReportFigures ReportBuilder::figures() const
     }
     figures.queueLength.clear();
     for (const double sum : m_queueSums)
-        figures.queueLength.append(m_queueDays ? sum / m_queueDays : 0);
+        figures.queueLength.append(m_queueDays ? sum / double(queueSlot) / m_queueDays : 0);
     return figures;
+}
+
+QString reportDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QStringList reportWarnings(const ReportFigures &figures)
+{
+    QStringList warnings;
+    if (!figures.clockSetBack.isEmpty()) {
+        QStringList days;
+        for (const QDate &day : figures.clockSetBack)
+            days.append(reportDateText(day));
+        const bool one = days.size() == 1;
+        const QString listed = one ? days.first() : days.mid(0, days.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + days.last();
+        warnings.append(one ? QStringLiteral("Em %1 o relógio do servidor voltou para trás: os tempos desse dia ficaram fora "
+                                             "das médias; as contagens valem.")
+                                  .arg(listed)
+                            : QStringLiteral("Em %1 o relógio do servidor voltou para trás: os tempos desses dias ficaram "
+                                             "fora das médias; as contagens valem.")
+                                  .arg(listed));
+    }
+    if (!figures.repeatsRecorded)
+        warnings.append(QStringLiteral("O arquivo desta sala é de uma versão anterior, que não registrava as chamadas "
+                                       "repetidas: as repetições não foram contadas."));
+    return warnings;
 }
 
 QString formatDuration(std::optional<double> ms)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QByteArrayView>
 
 #include <array>
@@ -100,8 +101,8 @@ struct ReportFigures {
     QMap<int, ReportGroup> byCounter;
     // By the hour of the day: issued and waiting by the hour of issue, called by that of the call.
     std::array<ReportGroup, 24> byHour;
-    // How many waited on average at the start of each slot from the days' 00:00, over the days
-    // that had tickets; a day counts until its last ticket was issued or called.
+    // How many waited on average during each slot from the days' 00:00, over the days that had
+    // tickets; a day's queue ends with its last ticket issued or called.
     QList<double> queueLength;
     int days = 0;                // days that had a ticket in scope
     QList<QDate> clockSetBack;   // days whose times went backwards: their times left out
@@ -117,6 +118,7 @@ struct ReportTicketRow {
     std::optional<DayTime> waiting;
     std::optional<DayTime> service;
     bool clockSetBack = false;
+    bool repeatsRecorded = true;
 };
 
 // Fed the range's days in date order, one at a time, so that memory grows with a day's tickets
@@ -146,9 +148,15 @@ private:
     std::array<Samples, ticketKinds.size()> m_kinds;
     QMap<int, Samples> m_counters;
     std::array<Samples, 24> m_hours;
-    QList<double> m_queueSums;
+    QList<double> m_queueSums; // persons x milliseconds waiting, by slot
     int m_queueDays = 0;
 };
+
+// "dd/MM/yyyy", as the office writes dates.
+QString reportDateText(const QDate &date);
+
+// Why some figures are short: days whose clock went back, a file that keeps no repeats.
+QStringList reportWarnings(const ReportFigures &figures);
 
 // "12:34" (minutes and seconds) or "1:02:03"; "—" for no value.
 QString formatDuration(std::optional<double> ms);

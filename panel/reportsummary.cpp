@@ -45,11 +45,6 @@ ReportSummaryRow rowOf(const QString &group, const ReportGroup &g, bool counter,
 
 } // namespace
 
-QString reportDateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QString reportCounterName(int counter)
 {
     return QStringLiteral("Guichê %1").arg(counter);
@@ -97,28 +92,6 @@ QString reportHeadline(const QString &room, const ReportFigures &figures)
     return QStringLiteral("%1: %2 %3 com senhas, %4 %5")
         .arg(room, count(figures.days), figures.days == 1 ? QStringLiteral("dia") : QStringLiteral("dias"),
              count(figures.room.issued), figures.room.issued == 1 ? QStringLiteral("emitida") : QStringLiteral("emitidas"));
-}
-
-QStringList reportWarnings(const ReportFigures &figures)
-{
-    QStringList warnings;
-    if (!figures.clockSetBack.isEmpty()) {
-        QStringList days;
-        for (const QDate &day : figures.clockSetBack)
-            days.append(reportDateText(day));
-        const bool one = days.size() == 1;
-        const QString listed = one ? days.first() : days.mid(0, days.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + days.last();
-        warnings.append(one ? QStringLiteral("Em %1 o relógio do servidor voltou para trás: os tempos desse dia ficaram fora "
-                                             "das médias; as contagens valem.")
-                                  .arg(listed)
-                            : QStringLiteral("Em %1 o relógio do servidor voltou para trás: os tempos desses dias ficaram "
-                                             "fora das médias; as contagens valem.")
-                                  .arg(listed));
-    }
-    if (!figures.repeatsRecorded)
-        warnings.append(QStringLiteral("O arquivo desta sala é de uma versão anterior, que não registrava as chamadas "
-                                       "repetidas: as repetições aparecem como —."));
-    return warnings;
 }
 
 } // namespace quorvel

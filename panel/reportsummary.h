@@ -33,12 +33,6 @@ QStringList reportOptionLines(const ReportOptions &options);
 // "Recepção: 12 dias com senhas, 3.456 emitidas" over the table.
 QString reportHeadline(const QString &room, const ReportFigures &figures);
 
-// Why some figures are short: days whose clock went back, a file that keeps no repeats.
-QStringList reportWarnings(const ReportFigures &figures);
-
 QString reportCounterName(int counter);
-
-// "dd/MM/yyyy", as the office writes dates.
-QString reportDateText(const QDate &date);
 
 } // namespace quorvel

@@ -154,26 +154,31 @@ void RoomReportTest::hours()
 void RoomReportTest::queueLength()
 {
     const QList<double> length = figuresOf(fixtureOptions()).queueLength;
-    // Slots of 15 min from 00:00 to the day's last call at 00:06 the next day.
+    // Slots of 15 min from 00:00 to the day's last call at 00:06 the next day; each the mean
+    // number waiting through it.
     QCOMPARE(length.size(), 97);
     QCOMPARE(length[31], 0.0); // 07:45
-    QCOMPARE(length[32], 1.0); // 08:00: 1 issued that instant
-    QCOMPARE(length[33], 4.0); // 08:15: 1-7 issued, 1 2 3 called
-    QCOMPARE(length[40], 2.0); // 10:00: 14 and 16, never called
-    QCOMPARE(length[96], 3.0); // 24:00: and 20, called at 00:06
+    // 08:00-08:15: 1 to 5 waiting a minute each as 1-5 are issued, 4 from 08:05 to 08:08, 3 to
+    // 08:10, 4 to 08:12, 3 to 08:15: 50 person-minutes.
+    QCOMPARE(length[32], 50.0 / 15);
+    QCOMPARE(length[39], 35.0 / 15); // 09:45-10:00: 14 16 18 to 09:50, then 14 and 16
+    QCOMPARE(length[40], 2.0);
+    QCOMPARE(length[96], 18.0 / 15); // 24:00-24:15: 14 16 20 until 20 is called at 00:06
 
-    // Two days: the mean of both at each slot.
+    // Two days: the mean of both in each slot.
     ReportDay quiet{fixture::reportDay.addDays(1), {}};
     ReportTicket one;
     one.number = 1;
     one.issuer = 1;
     one.issued = 8 * msPerHour;
+    one.called = 8 * msPerHour + 20 * msPerMinute;
+    one.counter = 1;
     quiet.tickets.append(one);
     const ReportFigures two = figuresOf(fixtureOptions(), {reportFixtureDay(), quiet});
     QCOMPARE(two.days, 2);
-    QCOMPARE(two.queueLength[32], (1.0 + 1.0) / 2);
-    QCOMPARE(two.queueLength[33], 4.0 / 2); // the quiet day ended at 08:00
-    QCOMPARE(two.queueLength[96], 3.0 / 2);
+    QCOMPARE(two.queueLength[32], (50.0 / 15 + 1) / 2);
+    QCOMPARE(two.queueLength[33], (length[33] + 5.0 / 15) / 2);
+    QCOMPARE(two.queueLength[96], 18.0 / 15 / 2); // the quiet day was over
 }
 
 void RoomReportTest::filters_data()
