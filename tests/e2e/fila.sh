@@ -8,8 +8,9 @@
 # The issuing point issues three tickets with the receptionist's keys (two normal, one
 # preferential); the consoles, pressing Alt+P, are given them in the law's order, the
 # preferential one first, and nothing twice; the room's screen shows its kind under it and
-# says it. Pictures for docs/: the issuing window after three tickets, a console showing what
-# waits, the screen with a preferential call.
+# says it; a repeated call is kept, and the manager's report of the day, on the command line
+# and in its window, counts it all. Pictures for docs/: the issuing window after three
+# tickets, a console showing what waits, the screen with a preferential call.
 #
 #   bash tests/e2e/fila.sh <quorvel executable> <folder for the pictures and the recording>
 set -uo pipefail
@@ -241,6 +242,41 @@ xdotool key --window "${console_of[1]}" ctrl+b
 sleep 1
 shot "${console_of[1]}" "$out/fila-console-caixa.png" && pass "counter 1's console as a box (fila-console-caixa.png)"
 xdotool key --window "${console_of[1]}" ctrl+s
+
+# =============================================================================================
+# The manager's report of the day, from the keeper's file while the keeper runs: on the command
+# line for scripts, and its window
+
+xdotool windowactivate --sync "${console_of[1]}" 2>/dev/null
+xdotool key --window "${console_of[1]}" alt+r
+today=$(date +%F)
+report_csv() {
+    (cd "$run/fila" && ./quorvel --relatorio --de "$today" --ate "$today" --csv "$run/relatorio.csv") \
+        >"$run/relatorio.out" 2>&1
+}
+csv_has() { grep -q -a -F -x -- "$1"$'\r' "$run/relatorio.csv"; }
+repeat_reported() {
+    report_csv || { why=$(cat "$run/relatorio.out"); return 1; }
+    why=$(grep -a '^Sala;Repetições;' "$run/relatorio.csv")
+    csv_has "Sala;Repetições;1"
+}
+check "counter 1's Repetir of ticket 2 is kept by the keeper, and the report counts it" poll 5000 repeat_reported
+day_reported() {
+    why=$(cat "$run/relatorio.out")
+    [[ $(head -c 3 "$run/relatorio.csv") == $'\xef\xbb\xbf' ]] && csv_has "Sala;Senhas emitidas;3" &&
+        csv_has "Sala;Senhas chamadas;3" && csv_has "Sala;Senhas não chamadas;0" &&
+        csv_has "Preferencial;Senhas emitidas;1" && grep -q -a "^$(date +%d/%m/%Y);3;Preferencial;1;.*;1;" "$run/relatorio.csv" &&
+        grep -q "^Sala Sala-Fila, de .*: 3 senhas emitidas, 3 chamadas" "$run/relatorio.out"
+}
+check "quorvel --relatorio --csv: the day's three tickets, 3 the preferential one called by counter 1" day_reported
+# The consoles stay on top of every window: out of the way of the manager's.
+for window in "${console_of[1]}" "${console_of[2]}"; do xdotool windowminimize --sync "$window"; done
+launch relatorio "$run/relatorio.log" bash -c "cd '$run/fila' && exec ./quorvel --relatorio"
+check "quorvel --relatorio maps a window titled \"Quorvel - Relatório da Sala\"" \
+    poll 10000 window_of "${pid[relatorio]}" "Quorvel - Relatório da Sala"
+sleep 1
+shot "$found" "$out/fila-relatorio.png" && pass "the report's window over the day (fila-relatorio.png)"
+stop relatorio
 
 # =============================================================================================
 # The keeper gone: "Próximo" says so and the attendant types
