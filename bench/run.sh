@@ -3,9 +3,10 @@
 # start-up offscreen and under a private Xvfb, a call, the panel's rescale (offscreen, and
 # under the Xvfb for comparison), memory over time, the room of counters (a call from a
 # console to the room's screen, a busy building, the room's queue), a ticket's bytes to a
-# printer's port and a printed ticket from the issuing window's key. Prints one markdown
-# report and writes it to bench/RESULTS.md. About 5 minutes on a quiet machine: other work
-# on the machine shows in the figures, so the report gives the load average before and after.
+# printer's port, a printed ticket from the issuing window's key and the manager's report of a
+# year. Prints one markdown report and writes it to bench/RESULTS.md. About 5 minutes on a
+# quiet machine: other work on the machine shows in the figures, so the report gives the load
+# average before and after.
 #
 #   bash bench/run.sh
 #
@@ -36,7 +37,7 @@ trap cleanup EXIT
 echo "Building the benchmarks in $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/build.log" 2>&1
 targets=(bench_startup bench_startup_quorvel bench_startup_bare bench_startup_bare_mm bench_startup_bare_text
-         bench_calls bench_rescale bench_room_call bench_room_building bench_queue bench_print bench_desk_print quorvel)
+         bench_calls bench_rescale bench_room_call bench_room_building bench_queue bench_print bench_desk_print bench_report quorvel)
 if ! cmake --build "$build" --target "${targets[@]}" >>"$work/build.log" 2>&1; then
     cat "$work/build.log" >&2
     exit 1
@@ -122,6 +123,8 @@ section "A ticket on paper: its ESC/POS bytes to a loopback TCP listener, as to 
     "$bin/bench_print"
 section "A printed ticket at a desk: F1 on the issuing window to the last byte at a loopback network printer (offscreen)" \
     env QT_QPA_PLATFORM="offscreen:configfile=$root/bench/screen-1920x1080.json" "$bin/bench_desk_print"
+section "The manager's report: a year of a busy room (250 days of 600 tickets) in a keeper's file" \
+    "$bin/bench_report"
 
 # BENCH_COMMIT names the sources when they are not a git work tree (a copy made elsewhere).
 commit=${BENCH_COMMIT:-}
