@@ -84,12 +84,13 @@ int runReportCommand(int argc, char *argv[])
         return int(ReportExit::NoReport);
     }
     const ReportGroup &figures = run.figures.room;
-    say(stdout, QStringLiteral("Sala %1, de %2 a %3: %4 senhas emitidas, %5 chamadas, espera média %6, atendimento "
-                               "médio %7. Gravado em %8.")
-                    .arg(room.name, options.from.toString(QStringLiteral("dd/MM/yyyy")),
-                         options.to.toString(QStringLiteral("dd/MM/yyyy")))
-                    .arg(figures.issued)
-                    .arg(figures.called)
+    const auto tickets = [](int count, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+    };
+    say(stdout, QStringLiteral("Sala %1, de %2 a %3: %4, %5, espera média %6, atendimento médio %7. Gravado em %8.")
+                    .arg(room.name, reportDateText(options.from), reportDateText(options.to),
+                         tickets(figures.issued, "senha emitida", "senhas emitidas"),
+                         tickets(figures.called, "chamada", "chamadas"))
                     .arg(formatDuration(figures.waiting.count ? std::optional(figures.waiting.mean) : std::nullopt),
                          formatDuration(figures.service.count ? std::optional(figures.service.mean) : std::nullopt),
                          QDir::toNativeSeparators(path)));
