@@ -8,7 +8,8 @@
 
 #include <sqlite3.h>
 
-// The few pieces of SQLite's C API the queue's file is read and written with.
+// The few pieces of SQLite's C API the queue's file is written with by the keeper and read
+// with by the report.
 namespace quorvel::sqlite {
 
 struct Error {
@@ -68,6 +69,7 @@ public:
 
 private:
     void bindOne(int index, int value) { check(m_db, sqlite3_bind_int(m_statement, index, value)); }
+    void bindOne(int index, qint64 value) { check(m_db, sqlite3_bind_int64(m_statement, index, value)); }
     void bindOne(int index, const QString &value) { bindOne(index, value.toUtf8()); }
     void bindOne(int index, const QByteArray &value)
     {
