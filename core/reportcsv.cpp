@@ -101,7 +101,9 @@ void appendGroup(QByteArray *out, const QString &group, const ReportGroup &figur
         row(QStringLiteral("%1 percentil 90 (min)").arg(what), any ? minutes(d.p90) : QString());
         row(QStringLiteral("%1 máxim%2 (min)").arg(what, feminine), any ? minutes(double(d.max)) : QString());
     };
-    row(QStringLiteral("Senhas emitidas"), QString::number(figures.issued));
+    // A counter calls tickets; it issues none and leaves none uncalled.
+    if (!counter)
+        row(QStringLiteral("Senhas emitidas"), QString::number(figures.issued));
     row(QStringLiteral("Senhas chamadas"), QString::number(figures.called));
     if (!counter)
         row(QStringLiteral("Senhas não chamadas"), QString::number(figures.neverCalled));

@@ -347,6 +347,8 @@ void RoomReportTest::csv()
     QVERIFY(head.contains("\r\nSala;Atendidas no limite legal (%);88,2\r\n"));
     QVERIFY(head.contains("\r\nSala;Atendimento médio (min);10,00\r\n"));
     QVERIFY(head.contains("\r\nGuichê 2;Tempo ocioso (min);884,00\r\n"));
+    QVERIFY(head.contains("\r\nGuichê 2;Senhas chamadas;9\r\n"));
+    QVERIFY(!head.contains("\r\nGuichê 2;Senhas emitidas;"));
     QVERIFY(head.contains("\r\n80+;Espera máxima (min);16,00\r\n"));
     QVERIFY(head.contains("\r\n09h;Senhas emitidas;6\r\n"));
     QVERIFY(head.endsWith("\r\nDia;Senha;Categoria;Emissor;Emitida;Guichê;Chamada;Espera (min);Atendimento (min);"
