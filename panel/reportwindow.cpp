@@ -4,6 +4,7 @@
 #include "panel/reportcontrols.h"
 #include "panel/reportpdf.h"
 #include "panel/reportsummary.h"
+#include "panel/tablecontrol.h"
 #include "platform/appinfo.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -108,16 +109,7 @@ void ReportWindow::createControls()
     QWidget *previous = nullptr;
     for (const ControlDef &def : controlTable) {
         const QString text = QString::fromUtf8(def.text);
-        QWidget *control = std::visit(
-            [&](auto member) -> QWidget * {
-                using Control = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
-                auto *made = new Control(this);
-                if constexpr (std::is_same_v<Control, QLabel> || std::is_same_v<Control, QPushButton>)
-                    made->setText(text);
-                this->*member = made;
-                return made;
-            },
-            def.member);
+        QWidget *control = createTableControl(this, def.member, text);
         control->setObjectName(QString::fromLatin1(def.name));
         if (auto *label = qobject_cast<QLabel *>(control)) {
             label->setTextFormat(Qt::PlainText);
