@@ -33,7 +33,6 @@ namespace colour {
 inline const QColor white{255, 255, 255};
 inline const QColor grey{128, 128, 128};
 inline const QColor none; // transparent
-inline const QColor failure{192, 0, 0};
 } // namespace colour
 
 struct ControlDef {
@@ -61,7 +60,7 @@ inline const std::array<ControlDef, 12> controlTable{{
     {&IssuingWindow::kind,         TicketKind::Normal,        "lblTipo",          Kind::Label,        { 8400,  3990,  5400,  1275},  "",                  27.75f,  style::amber,   style::navy,      Qt::AlignCenter},
     {&IssuingWindow::time,         TicketKind::Normal,        "lblHora",          Kind::Label,        { 8400,  5265,  5400,  1275},  "",                  27.75f,  style::amber,   style::navy,      Qt::AlignCenter},
     {&IssuingWindow::ahead,        TicketKind::Normal,        "lblFrente",        Kind::Label,        {  600,  6540, 13200,   660},  "",                  20.25f,  colour::white,  style::navy,      Qt::AlignCenter},
-    {&IssuingWindow::printNotice,  TicketKind::Normal,        "lblImpressora",    Kind::PrintNotice,  {  600,  7230, 13200,   480},  "",                  13.5f,   colour::white,  colour::failure,  Qt::AlignCenter},
+    {&IssuingWindow::printNotice,  TicketKind::Normal,        "lblImpressora",    Kind::PrintNotice,  {  600,  7230, 13200,   480},  "",                  13.5f,   colour::white,  style::failure,   Qt::AlignCenter},
     {&IssuingWindow::keys,         TicketKind::Normal,        "lblTeclas",        Kind::Label,        {  600,  7725, 13200,   360},  "",                  9.75f,   colour::grey,   colour::none,     Qt::AlignCenter},
 }};
 

@@ -3,7 +3,6 @@
 #include "core/printersettings.h"
 #include "panel/printersettingsdialog.h"
 
-#include <QColor>
 #include <array>
 #include <utility>
 #include <variant>
@@ -29,11 +28,6 @@ enum class Role {
 
 // Width of the fields in average characters of the dialog's font: a host and port fit.
 inline constexpr int fieldCharacters = 30;
-
-namespace colour {
-inline const QColor failure{192, 0, 0};
-inline const QColor success{0, 110, 0};
-} // namespace colour
 
 struct ControlDef {
     Member member;

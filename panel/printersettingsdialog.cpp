@@ -4,6 +4,7 @@
 #include "panel/tablecontrol.h"
 #include "platform/appinfo.h"
 #include "platform/printer.h"
+#include "platform/style.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -164,7 +165,7 @@ bool PrinterSettingsDialog::checked()
     QStringList problems;
     for (const PrinterSettingsProblem &problem : checkPrinterSettings(settings()))
         problems << describePrinterSettingsProblem(problem);
-    tell(*status, problems.join(u'\n'), printersettings::colour::failure);
+    tell(*status, problems.join(u'\n'), style::failure);
     return problems.isEmpty();
 }
 
@@ -189,9 +190,9 @@ void PrinterSettingsDialog::testDone(const QString &failure)
     test->setEnabled(chosen<PrinterConnection>(*connection) != PrinterConnection::None);
     if (failure.isEmpty())
         tell(*status, QStringLiteral("Página de teste enviada. Confira na impressora os acentos e o corte do papel."),
-             printersettings::colour::success);
+             style::success);
     else
-        tell(*status, QStringLiteral("A página de teste não foi impressa: %1.").arg(failure), printersettings::colour::failure);
+        tell(*status, QStringLiteral("A página de teste não foi impressa: %1.").arg(failure), style::failure);
 }
 
 void PrinterSettingsDialog::saveAndClose()
@@ -200,7 +201,7 @@ void PrinterSettingsDialog::saveAndClose()
         return;
     const QString failure = writePrinterSettings(m_path, settings());
     if (!failure.isEmpty()) {
-        tell(*status, failure, printersettings::colour::failure);
+        tell(*status, failure, style::failure);
         return;
     }
     accept();

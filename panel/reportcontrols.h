@@ -3,7 +3,6 @@
 #include "core/queueorder.h"
 #include "panel/reportwindow.h"
 
-#include <QColor>
 #include <array>
 #include <variant>
 
@@ -32,12 +31,6 @@ enum class Area {
 
 inline constexpr int firstDateYear = 2000;
 inline constexpr int longestLimitMinutes = 240;
-
-namespace colour {
-inline const QColor failure{192, 0, 0};
-inline const QColor success{0, 110, 0};
-inline const QColor warning{150, 80, 0};
-} // namespace colour
 
 struct ControlDef {
     Member member;

@@ -33,9 +33,9 @@ namespace quorvel {
 
 namespace {
 
-using report::colour::failure;
-using report::colour::success;
-using report::colour::warning;
+using style::failure;
+using style::success;
+using style::warning;
 
 // A heading of two words or more on two lines, broken at the space nearest its middle: the
 // table's columns stay as narrow as their figures.

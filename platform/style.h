@@ -10,6 +10,12 @@ namespace quorvel::style {
 inline const QColor navy{0, 51, 102};
 inline const QColor amber{255, 204, 0};
 
+// What a window tells on a line of its own rather than in a box: something failed, was done,
+// or deserves a look.
+inline const QColor failure{192, 0, 0};
+inline const QColor success{0, 110, 0};
+inline const QColor warning{150, 80, 0};
+
 // "Arial" (Liberation Sans where Arial itself is missing, with the same metrics), at
 // fractional sizes as the layouts give them.
 inline QFont arial(qreal points, bool bold)
