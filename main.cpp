@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
 #if !defined(Q_OS_WIN)
     // Elsewhere --relatorio never gets here: the report runs on the room's server.
     if (QApplication::arguments().contains(quorvel::reportArgument)) {
-        quorvel::ReportProgram report(quorvel::executableFolder(), quorvel::reportDatabase(QApplication::arguments()));
+        quorvel::ReportProgram report(quorvel::dataFolder(), quorvel::reportDatabase(QApplication::arguments()));
         report.show();
         return QApplication::exec();
     }

@@ -11,7 +11,7 @@ namespace quorvel {
 class Clock;
 class Dialogs;
 
-// The day's call log beside the executable: one "hh:mm:ss|ticket" line per call, each call
+// The day's call log in the data folder: one "hh:mm:ss|ticket" line per call, each call
 // opening, writing and closing the file. A line that cannot be written is kept and written,
 // in order, before the next one as soon as the file takes writes again.
 class CallLog : public QObject {

@@ -33,7 +33,7 @@ struct ConsoleServices {
     Dialogs &dialogs;
     const Clock &clock;
     SoundOutput &sound;
-    QString folder; // the executable's folder: the call log and LOGO.JPG live there
+    QString folder; // the data folder (dataFolder()): the call log and LOGO.JPG live there
     // How the console reaches its room's broker, when QUORVEL.INI beside it names one.
     RoomTransportFactory connectRoom = connectToRoom;
     // Whether there is a voice to offer: without one, "Voz" is greyed out and calls only chime.

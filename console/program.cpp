@@ -14,15 +14,15 @@ namespace quorvel {
 
 Program::Program()
     : m_sound({chime::callSet1, chime::repeatSet1, chime::callSet2, chime::repeatSet2}, &m_speech)
-    , m_console({m_dialogs, m_clock, m_sound, executableFolder(), connectToRoom, speechInstalled()})
+    , m_console({m_dialogs, m_clock, m_sound, dataFolder(), connectToRoom, speechInstalled()})
 {
 }
 
 RoomPanelProgram::RoomPanelProgram()
     : m_sound({chime::callSet1, chime::repeatSet1}, &m_speech)
-    , m_panel(executableFolder())
+    , m_panel(dataFolder())
 {
-    const QString path = roomSettingsPath(executableFolder());
+    const QString path = roomSettingsPath(dataFolder());
     const RoomSettingsRead read = readRoomSettings(path, RoomRole::Screen);
     const QString missing = missingRoomSettings(path, read);
     m_panel.showNotice(missing);
@@ -35,7 +35,7 @@ RoomPanelProgram::RoomPanelProgram()
     // The broker keeps the screen's session while the TV is off the network for a while: the
     // calls made meanwhile come when it is back, and those still fresh are announced. Past
     // that, the counters' retained states bring the calls back, silently.
-    m_client->start(read.settings, roomScreenClientId(executableFolder()), std::chrono::seconds(RoomBoard::lateAfterSeconds));
+    m_client->start(read.settings, roomScreenClientId(dataFolder()), std::chrono::seconds(RoomBoard::lateAfterSeconds));
 }
 
 void RoomPanelProgram::show()
@@ -47,7 +47,7 @@ void RoomPanelProgram::show()
 
 IssuingProgram::IssuingProgram()
 {
-    const QString path = roomSettingsPath(executableFolder());
+    const QString path = roomSettingsPath(dataFolder());
     const RoomSettingsRead read = readRoomSettings(path, RoomRole::Issuer);
     const QString missing = missingRoomSettings(path, read, RoomRole::Issuer);
     m_window.showNotice(missing);
@@ -68,7 +68,7 @@ IssuingProgram::IssuingProgram()
 
 void IssuingProgram::usePrinter()
 {
-    const QString folder = executableFolder();
+    const QString folder = dataFolder();
     const PrinterSettingsRead read = parsePrinterSettings(readIniText(roomSettingsPath(folder)));
     std::unique_ptr<TicketPrinter> printer = read.problems.isEmpty() ? makeTicketPrinter(read.settings) : nullptr;
     const PrinterSettings &s = read.settings;
@@ -82,7 +82,7 @@ void IssuingProgram::usePrinter()
 
 void IssuingProgram::editPrinter()
 {
-    const QString path = roomSettingsPath(executableFolder());
+    const QString path = roomSettingsPath(dataFolder());
     PrinterSettingsDialog dialog(path, parsePrinterSettings(readIniText(path)).settings, m_room,
                                  &makeTicketPrinter, &m_window);
     if (dialog.exec() == QDialog::Accepted)

@@ -19,7 +19,7 @@
 namespace quorvel {
 
 // The program as it runs for the attendant: the console over the real dialogs, clock, voice
-// and sound, with the executable's folder for the log and the logo.
+// and sound, with the data folder (see dataFolder()) for the log and the logo.
 class Program {
 public:
     Program();
@@ -37,7 +37,7 @@ private:
 inline const QString roomPanelArgument = QStringLiteral("--painel-sala");
 
 // The program as the room's public screen (the TV), with no console: the room named by
-// QUORVEL.INI beside the executable, its calls shown full screen and announced.
+// QUORVEL.INI in the data folder, its calls shown full screen and announced.
 class RoomPanelProgram {
 public:
     RoomPanelProgram();
@@ -59,9 +59,9 @@ private:
 inline const QString issuingArgument = QStringLiteral("--emissor");
 inline const QString fullScreenArgument = QStringLiteral("--tela-cheia");
 
-// The program as an issuing point of the room named by QUORVEL.INI beside the executable (its
+// The program as an issuing point of the room named by QUORVEL.INI in the data folder (its
 // number in Emissor=): a reception desk's window, or a totem's full screen. With [Impressora]
-// every ticket issued is printed, with LOGO.JPG beside the executable when there is one; F9
+// every ticket issued is printed, with LOGO.JPG in the data folder when there is one; F9
 // sets the printer up.
 class IssuingProgram {
 public:

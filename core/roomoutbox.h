@@ -15,7 +15,7 @@ namespace quorvel {
 
 inline const QString roomOutboxFileName = QStringLiteral("QUORVEL_SALA.DAT");
 
-// A console's events on their way to the broker, kept in a file beside the executable until
+// A console's events on their way to the broker, kept in a file in the data folder until
 // the broker acknowledges each (QoS 1 PUBACK), in the order they were made, so that neither
 // a broker out of reach nor a restart loses a call. The same file keeps the console's id and
 // its last seq, which every event carries, and its last published state.

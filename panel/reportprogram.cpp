@@ -1,10 +1,13 @@
 #include "reportprogram.h"
 
+#include "platform/appinfo.h"
 #include "platform/topmost.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -13,6 +16,16 @@ namespace {
 QList<ReportRoom> roomsFor(const QString &folder, const QString &database)
 {
     QList<ReportRoom> rooms = reportRoomsAround(folder);
+    // A packaged server's rooms, for a manager whose data folder is ~/Quorvel.
+    const QString server = serverRoomsFolder();
+    if (!server.isEmpty()) {
+        for (const ReportRoom &room : reportRoomsIn(server)) {
+            const QString path = QFileInfo(room.database).absoluteFilePath();
+            if (std::none_of(rooms.cbegin(), rooms.cend(),
+                             [&](const ReportRoom &r) { return QFileInfo(r.database).absoluteFilePath() == path; }))
+                rooms.append(room);
+        }
+    }
     if (database.isEmpty())
         return rooms;
     const QString given = QFileInfo(database).absoluteFilePath();
@@ -23,8 +36,8 @@ QList<ReportRoom> roomsFor(const QString &folder, const QString &database)
 
 } // namespace
 
-ReportProgram::ReportProgram(const QString &executableFolder, const QString &database)
-    : m_window(roomsFor(executableFolder, database), m_dialogs, m_clock)
+ReportProgram::ReportProgram(const QString &folder, const QString &database)
+    : m_window(roomsFor(folder, database), m_dialogs, m_clock)
 {
 }
 

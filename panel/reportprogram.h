@@ -8,11 +8,12 @@
 
 namespace quorvel {
 
-// The program as the manager's report on the room's server: the rooms kept in the executable's
-// folder and in the folders beside it, and the file given by --banco, first, when there is one.
+// The program as the manager's report on the room's server: the rooms kept in `folder` (the data
+// folder) and in the folders beside it, then those of a packaged server (serverRoomsFolder()),
+// and the file given by --banco, first, when there is one.
 class ReportProgram {
 public:
-    explicit ReportProgram(const QString &executableFolder, const QString &database = {});
+    explicit ReportProgram(const QString &folder, const QString &database = {});
     void show();
     ReportWindow &window() { return m_window; }
 

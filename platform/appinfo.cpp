@@ -3,6 +3,7 @@
 #include "version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace quorvel {
 
@@ -22,6 +23,40 @@ QIcon applicationIcon()
 QString executableFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString dataFolderArgumentValue(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(dataFolderArgument);
+    return at >= 0 ? arguments.value(at + 1) : QString();
+}
+
+DataFolderPlace builtDataFolderPlace()
+{
+    return version::userFolder ? DataFolderPlace::UserHome : DataFolderPlace::BesideExecutable;
+}
+
+QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const QString &executableFolder,
+                      const QString &homeFolder)
+{
+    const QString given = dataFolderArgumentValue(arguments);
+    if (!given.isEmpty())
+        return QDir::cleanPath(QDir(given).absolutePath());
+    if (place == DataFolderPlace::BesideExecutable)
+        return executableFolder;
+    const QString folder = QDir(homeFolder).filePath(userDataFolderName);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString dataFolder()
+{
+    return dataFolderFor(QCoreApplication::arguments(), builtDataFolderPlace(), executableFolder(), QDir::homePath());
+}
+
+QString serverRoomsFolder()
+{
+    return QString::fromUtf8(version::serverRoomsFolder);
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -15,7 +16,40 @@ Version applicationVersion();
 // The silver bell of both windows.
 QIcon applicationIcon();
 
-// The folder that holds the executable, without a trailing separator.
+// The folder that holds the executable, without a trailing separator: the program's own
+// files (Qt's translations on Windows), never its data.
 QString executableFolder();
+
+// `--pasta PASTA` on the command line names the data folder: the queue keeper's service gives
+// each room's, and the manager's report may name a server's.
+inline const QString dataFolderArgument = QStringLiteral("--pasta");
+// The folder given after --pasta, as it was written; empty without one.
+QString dataFolderArgumentValue(const QStringList &arguments);
+
+// Where the data folder is when no --pasta names one.
+enum class DataFolderPlace {
+    // Beside the executable: the portable folder of tools/install-user.sh and of a developer's
+    // build, where the office drops LOGO.JPG and QUORVEL.INI next to `quorvel`.
+    BesideExecutable,
+    // The user's visible ~/Quorvel, made on first use: the Debian package's executable is
+    // under /usr, which the user cannot write.
+    UserHome,
+};
+// What this build was configured for (QUORVEL_USER_FOLDER).
+DataFolderPlace builtDataFolderPlace();
+inline const QString userDataFolderName = QStringLiteral("Quorvel");
+
+// The folder of the program's data, without a trailing separator: the day's logs, LOGO.JPG,
+// QUORVEL.INI and the room's outbox; the keeper's database and log. Every use of it goes
+// through here. A UserHome folder is made when missing; one that cannot be made is still
+// returned, and the writes into it then fail as in any read-only folder.
+QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const QString &executableFolder,
+                      const QString &homeFolder);
+// The same for this run: its arguments, the built place, its executable and the user's home.
+QString dataFolder();
+
+// Where a packaged room server keeps one folder per room (QUORVEL_ROOMS_FOLDER, for the
+// manager's report to list them); empty in a build that names none.
+QString serverRoomsFolder();
 
 } // namespace quorvel

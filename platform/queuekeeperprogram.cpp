@@ -32,7 +32,7 @@ const QString lockFileName = QStringLiteral("QUORVEL_FILA.LCK");
 // How long a stop waits for the broker to take the cleared presence.
 constexpr int leaveWaitMs = 2000;
 
-// "hh:mm:ss mensagem" on stderr and in QUORVEL_FILA_YYYYMMDD.LOG beside the executable,
+// "hh:mm:ss mensagem" on stderr and in QUORVEL_FILA_YYYYMMDD.LOG in the data folder,
 // opened for each line so that a log moved away or a new day's file needs no restart.
 class KeeperLog {
 public:
@@ -176,7 +176,7 @@ int runQueueKeeper(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(applicationTitle);
-    return run(executableFolder());
+    return run(dataFolder());
 }
 
 } // namespace quorvel

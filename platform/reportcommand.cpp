@@ -50,9 +50,10 @@ int runReportCommand(int argc, char *argv[])
     const QCommandLineOption to(QStringLiteral("ate"), {}, QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption csv(reportCsvArgument.mid(2), {}, QStringLiteral("ARQUIVO"));
     const QCommandLineOption database(databaseArgument.mid(2), {}, QStringLiteral("ARQUIVO"));
-    parser.addOptions({report, from, to, csv, database});
+    const QCommandLineOption folder(dataFolderArgument.mid(2), {}, QStringLiteral("PASTA"));
+    parser.addOptions({report, from, to, csv, database, folder});
     const QString usage = QStringLiteral("Use: quorvel --relatorio --de 2026-12-01 --ate 2026-12-31 --csv saida.csv "
-                                         "[--banco QUORVEL_FILA.DB]");
+                                         "[--banco QUORVEL_FILA.DB | --pasta PASTA_DA_SALA]");
     // Qt's own messages are in English: the report says what it did not take in its own words.
     const bool parsed = parser.parse(QCoreApplication::arguments());
     QStringList unknown = parser.positionalArguments();
@@ -73,7 +74,7 @@ int runReportCommand(int argc, char *argv[])
         return int(ReportExit::Arguments);
     }
     const QString path = parser.value(csv);
-    const QString own = QDir(executableFolder()).filePath(queueStoreFileName);
+    const QString own = QDir(dataFolder()).filePath(queueStoreFileName);
     const ReportRoom room = reportRoomOf(parser.isSet(database) ? parser.value(database) : own);
     options.waitLimitMinutes = room.waitLimitMinutes;
     options.pauseLimitMinutes = room.pauseLimitMinutes;

@@ -131,10 +131,20 @@ QList<ReportRoom> reportRoomsAround(const QString &folder)
     QDir parent(own.absolutePath());
     if (!parent.cdUp())
         return rooms;
-    const QFileInfoList siblings = parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &sibling : siblings) {
-        const QString database = QDir(sibling.absoluteFilePath()).filePath(queueStoreFileName);
-        if (sibling.absoluteFilePath() != own.absolutePath() && QFileInfo::exists(database))
+    for (const ReportRoom &room : reportRoomsIn(parent.path())) {
+        if (QFileInfo(room.database).absolutePath() != own.absolutePath())
+            rooms.append(room);
+    }
+    return rooms;
+}
+
+QList<ReportRoom> reportRoomsIn(const QString &parent)
+{
+    QList<ReportRoom> rooms;
+    const QFileInfoList folders = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &folder : folders) {
+        const QString database = QDir(folder.absoluteFilePath()).filePath(queueStoreFileName);
+        if (QFileInfo::exists(database))
             rooms.append(reportRoomOf(database));
     }
     return rooms;

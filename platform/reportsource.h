@@ -25,6 +25,8 @@ struct ReportRoom {
 // The room kept in `folder`, then those kept in the folders beside it (a server keeps each room
 // in a folder of its own), in name order; none without a queue's file.
 QList<ReportRoom> reportRoomsAround(const QString &folder);
+// The rooms kept in the folders inside `parent` (a packaged server's), in name order.
+QList<ReportRoom> reportRoomsIn(const QString &parent);
 // The room whose file is `database`, with the settings beside it.
 ReportRoom reportRoomOf(const QString &database);
 

@@ -18,7 +18,7 @@ private slots:
 
 void IssuingProgramTest::withoutARoomTheWindowSaysWhatIsMissing()
 {
-    const QString path = quorvel::roomSettingsPath(quorvel::executableFolder());
+    const QString path = quorvel::roomSettingsPath(quorvel::dataFolder());
     QVERIFY(!QFile::exists(path));
     quorvel::IssuingProgram program;
     program.show(true);

@@ -15,7 +15,7 @@ private slots:
 
 void RoomPanelProgramTest::withoutARoomTheScreenSaysWhatIsMissing()
 {
-    QVERIFY(!QFile::exists(quorvel::roomSettingsPath(quorvel::executableFolder())));
+    QVERIFY(!QFile::exists(quorvel::roomSettingsPath(quorvel::dataFolder())));
     quorvel::RoomPanelProgram program;
     program.show();
     quorvel::RoomPanel &panel = program.panel();
@@ -24,7 +24,7 @@ void RoomPanelProgramTest::withoutARoomTheScreenSaysWhatIsMissing()
     QVERIFY(panel.fullScreen().isOn());
     QTRY_COMPARE(panel.geometry(), panel.screen()->geometry());
     QVERIFY(panel.notice->isVisible());
-    QVERIFY(panel.notice->text().contains(QDir::toNativeSeparators(quorvel::roomSettingsPath(quorvel::executableFolder()))));
+    QVERIFY(panel.notice->text().contains(QDir::toNativeSeparators(quorvel::roomSettingsPath(quorvel::dataFolder()))));
     QVERIFY(panel.notice->text().contains(QStringLiteral("[Sala]")));
     QCOMPARE(QApplication::topLevelWidgets().count(), 1); // no box over it
 }

@@ -304,6 +304,11 @@ void ReportSourceTest::roomsAround()
     QCOMPARE(rooms[1].name, QStringLiteral("b-caixas"));
     QCOMPARE(rooms[1].waitLimitMinutes, 30);
     QVERIFY(reportRoomsAround(top.filePath(QStringLiteral("sem-fila"))).size() == 2);
+    // A packaged server's folder of rooms: every room inside it, in folder name order.
+    const QList<ReportRoom> inside = reportRoomsIn(top.path());
+    QCOMPARE(inside.size(), 2);
+    QCOMPARE(inside[0].name, QStringLiteral("b-caixas"));
+    QCOMPARE(inside[1].name, QStringLiteral("Recepcao"));
 }
 
 QTEST_GUILESS_MAIN(ReportSourceTest)
