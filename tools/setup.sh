@@ -9,6 +9,7 @@
 #   test      with display: everything the test command runs (real windows, real sound, the two monitors)
 #   windows   cross-build for Windows and run it under Wine
 #   room      the room of counters: the MQTT broker and its tools
+#   linux     the Debian packages (tools/linux/build.sh) and their test in a fresh Debian 12
 set -euo pipefail
 
 declare -A groups=(
@@ -58,6 +59,11 @@ declare -A groups=(
     # The broker and its tools, for the room's tests and for an office's server.
     [room]="
         mosquitto mosquitto-clients
+    "
+    # The Debian packages: dpkg-shlibdeps, their check, and a clean Debian 12 to install them
+    # into for tests/linux/packages.sh.
+    [linux]="
+        dpkg-dev lintian debootstrap
     "
 )
 

@@ -14,7 +14,13 @@
 #
 #   bash tools/sala/instalar-fila.sh --sala NOME [--programa QUORVEL] [--senhas ARQUIVO]
 #        [--servidor 127.0.0.1] [--porta 1883] [--destino PASTA]
+#
+# The Debian package quorvel-sala carries a copy as quorvel-instalar-fila, made with
+# packaged=1 below (tools/linux/build.sh): the program is the package's /usr/bin/quorvel, the
+# unit the package's own, the system user made by its postinst, and each room's folder is
+# /var/lib/quorvel/<sala>.
 set -euo pipefail
+packaged=0
 cd "$(dirname "$0")/../.."
 
 say() { printf '%s\n' "$*"; }
@@ -24,7 +30,7 @@ room= program= passwords= server=127.0.0.1 port=1883 dest=
 while (($#)); do
     case $1 in
         --sala) room=${2:?}; shift 2 ;;
-        --programa) program=${2:?}; shift 2 ;;
+        --programa) ((!packaged)) || fail "--programa não se aplica: a fila usa o /usr/bin/quorvel do pacote"; program=${2:?}; shift 2 ;;
         --senhas) passwords=${2:?}; shift 2 ;;
         --servidor) server=${2:?}; shift 2 ;;
         --porta) port=${2:?}; shift 2 ;;
@@ -47,12 +53,15 @@ password=$(awk -v user="$user" '$1 == user { print $2 }' "$passwords")
 
 service_user=quorvel-fila
 base=/opt/quorvel-fila
+((!packaged)) || base=/var/lib/quorvel
 folder=$dest$base/$room
 units=$dest/etc/systemd/system
 unit=quorvel-fila@.service
 mkdir -p "$folder" "$units"
 
-if [[ -n $program ]]; then
+if ((packaged)); then
+    :
+elif [[ -n $program ]]; then
     install -m 755 "$program" "$folder/quorvel"
 else
     bash tools/install-program.sh "$folder"
@@ -90,7 +99,7 @@ else
     )
 fi
 
-cat >"$units/$unit" <<UNIT
+((packaged)) || cat >"$units/$unit" <<UNIT
 # A fila de senhas de uma sala do Quorvel: systemctl enable --now quorvel-fila@<sala>
 # (gerado por instalar-fila.sh).
 [Unit]
@@ -121,7 +130,7 @@ ReadWritePaths=$base/%i
 [Install]
 WantedBy=multi-user.target
 UNIT
-chmod 644 "$units/$unit"
+((packaged)) || chmod 644 "$units/$unit"
 
 if [[ -n $dest ]]; then
     say "Pronto em $dest (nada foi iniciado): $base/$room e /etc/systemd/system/$unit."
@@ -135,7 +144,12 @@ chmod 755 "$base"
 chown -R "$service_user:$service_user" "$folder"
 chmod 750 "$folder"
 chmod 600 "$ini"
-chown root:root "$folder/quorvel"
+((packaged)) || chown root:root "$folder/quorvel"
+if [[ ! -d /run/systemd/system ]]; then
+    say "Pronto em $folder; o systemd não está rodando aqui: inicie a fila com ele, ou à mão:"
+    say "  runuser -u $service_user -- $( ((packaged)) && echo /usr/bin/quorvel || echo "$folder/quorvel") --fila --pasta $folder"
+    exit 0
+fi
 systemctl daemon-reload
 systemctl enable "quorvel-fila@$room" >/dev/null 2>&1
 systemctl restart "quorvel-fila@$room"
