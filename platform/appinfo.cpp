@@ -31,9 +31,15 @@ QString dataFolderArgumentValue(const QStringList &arguments)
     return at >= 0 ? arguments.value(at + 1) : QString();
 }
 
-DataFolderPlace builtDataFolderPlace()
+DataFolderPlace dataFolderPlaceOf(const QString &executableFolder)
 {
-    return version::userFolder ? DataFolderPlace::UserHome : DataFolderPlace::BesideExecutable;
+#if defined(Q_OS_WIN)
+    Q_UNUSED(executableFolder)
+    return DataFolderPlace::BesideExecutable;
+#else
+    return QDir::cleanPath(executableFolder).startsWith(QStringLiteral("/usr/")) ? DataFolderPlace::UserHome
+                                                                                 : DataFolderPlace::BesideExecutable;
+#endif
 }
 
 QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const QString &executableFolder,
@@ -51,12 +57,14 @@ QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const
 
 QString dataFolder()
 {
-    return dataFolderFor(QCoreApplication::arguments(), builtDataFolderPlace(), executableFolder(), QDir::homePath());
+    return dataFolderFor(QCoreApplication::arguments(), dataFolderPlaceOf(executableFolder()), executableFolder(),
+                         QDir::homePath());
 }
 
 QString serverRoomsFolder()
 {
-    return QString::fromUtf8(version::serverRoomsFolder);
+    return dataFolderPlaceOf(executableFolder()) == DataFolderPlace::UserHome ? QStringLiteral("/var/lib/quorvel")
+                                                                               : QString();
 }
 
 } // namespace quorvel

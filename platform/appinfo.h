@@ -35,8 +35,9 @@ enum class DataFolderPlace {
     // under /usr, which the user cannot write.
     UserHome,
 };
-// What this build was configured for (QUORVEL_USER_FOLDER).
-DataFolderPlace builtDataFolderPlace();
+// Where an executable in `executableFolder` keeps its data: the user's home when it was
+// installed system-wide under /usr (the Debian package's place), beside itself anywhere else.
+DataFolderPlace dataFolderPlaceOf(const QString &executableFolder);
 inline const QString userDataFolderName = QStringLiteral("Quorvel");
 
 // The folder of the program's data, without a trailing separator: the day's logs, LOGO.JPG,
@@ -45,11 +46,11 @@ inline const QString userDataFolderName = QStringLiteral("Quorvel");
 // returned, and the writes into it then fail as in any read-only folder.
 QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const QString &executableFolder,
                       const QString &homeFolder);
-// The same for this run: its arguments, the built place, its executable and the user's home.
+// The same for this run: its arguments, its executable's place and the user's home.
 QString dataFolder();
 
-// Where a packaged room server keeps one folder per room (QUORVEL_ROOMS_FOLDER, for the
-// manager's report to list them); empty in a build that names none.
+// Where the packaged room server keeps one folder per room, for the manager's report to list
+// them; empty for a program that was not installed under /usr.
 QString serverRoomsFolder();
 
 } // namespace quorvel

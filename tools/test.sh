@@ -2,7 +2,7 @@
 # Installs what is missing, builds Quorvel and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh program display test windows room
+bash tools/setup.sh program display test windows room linux
 bash tools/build.sh build
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -9,8 +9,9 @@ using namespace quorvel;
 
 Q_DECLARE_METATYPE(quorvel::DataFolderPlace)
 
-// Where the program's data goes: beside the executable in a portable or developer build,
-// ~/Quorvel in the Debian package's, and the folder after --pasta in either.
+// Where the program's data goes: beside the executable in a portable folder or a developer's
+// build, ~/Quorvel when installed under /usr by the Debian package, and the folder after
+// --pasta in either.
 class DataFolderTest : public QObject {
     Q_OBJECT
 
@@ -84,12 +85,31 @@ private slots:
                  path("home/maria/Quorvel"));
     }
 
-    // A developer's build, as the tests are: exactly the executable's folder, as before.
-    void thisBuildKeepsDataBesideTheExecutable()
+    // Installed under /usr, by the package, the data goes to the user's home; run from anywhere
+    // else (a developer's build, a portable folder), beside the executable, as before.
+    void placeOfAnExecutable_data()
     {
-        if (builtDataFolderPlace() != DataFolderPlace::BesideExecutable)
-            QSKIP("built with QUORVEL_USER_FOLDER");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<DataFolderPlace>("place");
+
+        QTest::newRow("the package's") << "/usr/bin" << DataFolderPlace::UserHome;
+        QTest::newRow("installed by hand under /usr/local") << "/usr/local/bin" << DataFolderPlace::UserHome;
+        QTest::newRow("a portable folder") << "/home/maria/quorvel" << DataFolderPlace::BesideExecutable;
+        QTest::newRow("the keeper's old folder") << "/opt/quorvel-fila/recepcao" << DataFolderPlace::BesideExecutable;
+        QTest::newRow("a folder whose name starts alike") << "/usrdata/quorvel" << DataFolderPlace::BesideExecutable;
+        QTest::newRow("a way round to /usr") << "/opt/../usr/bin" << DataFolderPlace::UserHome;
+    }
+    void placeOfAnExecutable()
+    {
+        QFETCH(QString, folder);
+        QTEST(dataFolderPlaceOf(folder), "place");
+    }
+
+    // The tests run from the build folder: exactly the executable's folder, as before.
+    void thisRunKeepsDataBesideTheExecutable()
+    {
         QCOMPARE(dataFolder(), QCoreApplication::applicationDirPath());
+        QCOMPARE(serverRoomsFolder(), QString());
     }
 
 private:

@@ -3,9 +3,10 @@
 #
 #   bash tests/linux/packages.sh
 #
-# Builds both packages (tools/linux/build.sh) at revision 1 and again at revision 2, makes a
-# fresh bookworm root with debootstrap from the mirror this machine's apt uses, and in it:
-# installs them with apt; sets a room up with the packaged commands; starts the broker and the
+# Builds both packages (tools/linux/build.sh; from the build QUORVEL_DEB_BUILD names, as the
+# test command does) at revision 1 and again at revision 2, has lintian find no error in them,
+# makes a fresh bookworm root with debootstrap from the mirror this machine's apt uses, and in
+# it: installs them with apt; sets a room up with the packaged commands; starts the broker and the
 # queue keeper with the exact command line, user and folder of the packaged unit (systemd does
 # not run in a chroot); issues a ticket and calls it with mosquitto_rr (the protocol the
 # program's issuing point and counters speak) and reads it back with quorvel --relatorio
@@ -32,6 +33,10 @@ main() {
     step "Compilando os pacotes (revisões 1 e 2)"
     QUORVEL_DEB_REVISION=1 QUORVEL_DEB_DIST=$work/v1 bash tools/linux/build.sh
     QUORVEL_DEB_REVISION=2 QUORVEL_DEB_DIST=$work/v2 bash tools/linux/build.sh
+    lap
+
+    step "lintian: nenhum erro (os avisos aparecem abaixo)"
+    lintian --fail-on error "$work"/v1/*.deb
     lap
 
     step "Debian 12 limpo"

@@ -4,13 +4,13 @@
 #   bash tools/linux/build.sh
 #
 #   quorvel       the program under /usr, its menu entries and icons; each user's data in
-#                 ~/Quorvel (the build option QUORVEL_USER_FOLDER)
+#                 ~/Quorvel (the program's choice when it runs from under /usr)
 #   quorvel-sala  the room's server: the queue keeper as the service quorvel-fila@<sala>
 #                 under the system user quorvel-fila, each room's folder in /var/lib/quorvel,
 #                 and the scripts that set a room up
 #
-# A Release build in build-deb/ (QUORVEL_DEB_BUILD names another folder, QUORVEL_DEB_DIST
-# another for the packages). The version is the project's (CMakeLists.txt, shown as
+# A Release build in build-deb/ (QUORVEL_DEB_BUILD names another folder, which is used as it
+# is when already configured; QUORVEL_DEB_DIST another for the packages). The version is the project's (CMakeLists.txt, shown as
 # major.minor.tweak, as the Windows packages are) with the Debian revision
 # QUORVEL_DEB_REVISION (1 unless given): a higher revision makes an upgrade of the same
 # program, which is how tests/linux/packages.sh tries one. Dependencies come from the
@@ -27,13 +27,17 @@ main() {
     [[ $revision =~ ^[0-9]+$ ]] || fail "QUORVEL_DEB_REVISION deve ser um número: $revision"
 
     bash tools/setup.sh program linux
-    say "Compilando o Quorvel para o pacote em $build..."
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DQUORVEL_USER_FOLDER=ON -DQUORVEL_ROOMS_FOLDER=/var/lib/quorvel \
-        -DCMAKE_PROJECT_Quorvel_INCLUDE="$root/tools/windows/project-version.cmake" >/dev/null
+    # A folder already configured (the tests' build) is packaged as it is: the program finds
+    # its data by where it is installed, so any build of it makes the same package.
+    if [[ ! -e $build/CMakeCache.txt ]]; then
+        say "Configurando o Quorvel para o pacote em $build..."
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    fi
+    say "Compilando o Quorvel em $build..."
     cmake --build "$build" --target quorvel -- ${QUORVEL_JOBS:+-j"$QUORVEL_JOBS"} >/dev/null
-    # shellcheck disable=SC1091
-    source "$build/quorvel-version.txt"
+    QUORVEL_PACKAGE_VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION_\(MAJOR\|MINOR\|TWEAK\):STATIC=//p' \
+                              "$build/CMakeCache.txt" | paste -sd.)
+    [[ $QUORVEL_PACKAGE_VERSION =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "a versão do projeto não foi achada em $build"
     version=$QUORVEL_PACKAGE_VERSION-$revision
     arch=$(dpkg --print-architecture)
 
