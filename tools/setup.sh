@@ -61,9 +61,9 @@ declare -A groups=(
         mosquitto mosquitto-clients
     "
     # The Debian packages: dpkg-shlibdeps, their check, and a clean Debian 12 to install them
-    # into for tests/linux/packages.sh.
+    # into for tests/linux/packages.sh (kept between runs as a zstd tarball).
     [linux]="
-        dpkg-dev lintian debootstrap
+        dpkg-dev lintian debootstrap zstd
     "
 )
 
