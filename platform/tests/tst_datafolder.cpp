@@ -92,12 +92,19 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<DataFolderPlace>("place");
 
-        QTest::newRow("the package's") << "/usr/bin" << DataFolderPlace::UserHome;
-        QTest::newRow("installed by hand under /usr/local") << "/usr/local/bin" << DataFolderPlace::UserHome;
+#if defined(Q_OS_WIN)
+        // On Windows the program's folder is always the office's: the installer puts it in
+        // the user's own folders.
+        const DataFolderPlace underUsr = DataFolderPlace::BesideExecutable;
+#else
+        const DataFolderPlace underUsr = DataFolderPlace::UserHome;
+#endif
+        QTest::newRow("the package's") << "/usr/bin" << underUsr;
+        QTest::newRow("installed by hand under /usr/local") << "/usr/local/bin" << underUsr;
         QTest::newRow("a portable folder") << "/home/maria/quorvel" << DataFolderPlace::BesideExecutable;
         QTest::newRow("the keeper's old folder") << "/opt/quorvel-fila/recepcao" << DataFolderPlace::BesideExecutable;
         QTest::newRow("a folder whose name starts alike") << "/usrdata/quorvel" << DataFolderPlace::BesideExecutable;
-        QTest::newRow("a way round to /usr") << "/opt/../usr/bin" << DataFolderPlace::UserHome;
+        QTest::newRow("a way round to /usr") << "/opt/../usr/bin" << underUsr;
     }
     void placeOfAnExecutable()
     {
