@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
 #if !defined(Q_OS_WIN)
     // Elsewhere --relatorio never gets here: the report runs on the room's server.
     if (QApplication::arguments().contains(quorvel::reportArgument)) {
-        quorvel::ReportProgram report(quorvel::dataFolder(), quorvel::reportDatabase(QApplication::arguments()));
+        const QString database = quorvel::argumentValue(QApplication::arguments(), quorvel::databaseArgument);
+        quorvel::ReportProgram report(quorvel::dataFolder(), database);
         report.show();
         return QApplication::exec();
     }

@@ -67,7 +67,7 @@ void appendMoment(QByteArray *out, const QDate &day, std::optional<DayTime> time
 void appendMinutes(QByteArray *out, std::optional<DayTime> ms)
 {
     if (ms)
-        out->append(QByteArray::number(double(*ms) / msPerMinute, 'f', 2).replace('.', ','));
+        out->append(minutes(double(*ms)).toLatin1());
 }
 
 QString countersText(const ReportOptions &options)

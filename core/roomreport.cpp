@@ -142,8 +142,7 @@ void ReportBuilder::add(const ReportDay &day, const std::function<void(const Rep
     bool any = false;
     for (qsizetype i = 0; i < tickets.size(); ++i) {
         const ReportTicket &ticket = tickets[i];
-        if (!m_options.includes(ticket.kind) || !m_options.includesCounter(ticket.counter)
-            || (!m_options.counters.isEmpty() && !ticket.called))
+        if (!inScope(ticket))
             continue;
         any = true;
         ReportTicketRow current{day.day, ticket, std::nullopt, service[std::size_t(i)], setBack, m_figures.repeatsRecorded};
@@ -179,6 +178,13 @@ void ReportBuilder::add(const ReportDay &day, const std::function<void(const Rep
     }
 }
 
+// A kind chosen and, when counters are, called by one of them: a ticket never called has
+// counter 0, which is no counter's.
+bool ReportBuilder::inScope(const ReportTicket &ticket) const
+{
+    return m_options.includes(ticket.kind) && m_options.includesCounter(ticket.counter);
+}
+
 // A ticket counts where it was issued (its wait, and whether it was ever called) and where it
 // was called (its service and its repeats); the room and a kind are both.
 void ReportBuilder::count(ReportGroup *group, Samples *samples, const ReportTicketRow &row, bool issuedInGroup,
@@ -211,8 +217,7 @@ void ReportBuilder::addQueueLength(const ReportDay &day)
 {
     std::vector<std::pair<DayTime, int>> changes; // +1 issued, -1 called
     for (const ReportTicket &ticket : day.tickets) {
-        if (!ticket.issued || !m_options.includes(ticket.kind) || !m_options.includesCounter(ticket.counter)
-            || (!m_options.counters.isEmpty() && !ticket.called))
+        if (!ticket.issued || !inScope(ticket))
             continue;
         changes.emplace_back(std::max<DayTime>(*ticket.issued, 0), 1);
         if (ticket.called)

@@ -138,6 +138,7 @@ private:
         std::vector<DayTime> waiting;
         std::vector<DayTime> service;
     };
+    bool inScope(const ReportTicket &ticket) const;
     void count(ReportGroup *group, Samples *samples, const ReportTicketRow &row, bool issuedInGroup,
                bool calledInGroup) const;
     void addQueueLength(const ReportDay &day);

@@ -345,30 +345,31 @@ QString ReportWindow::suggestedPath(const QString &extension) const
 
 void ReportWindow::saveCsv()
 {
-    const ReportRoom *r = chosenRoom();
-    if (!r)
-        return;
-    const QString path = m_dialogs.saveFileName(QStringLiteral("Exportar CSV"), suggestedPath(QStringLiteral("csv")),
-                                                QStringLiteral("Planilha CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    const QString error = writeReportCsv(*r, m_shown, path, m_clock.now()).error;
-    if (error.isEmpty())
-        tell(QStringList{QStringLiteral("Relatório salvo em %1.").arg(QDir::toNativeSeparators(path))}, success);
-    else
-        tell({error}, failure);
+    save(QStringLiteral("Exportar CSV"), QStringLiteral("csv"), QStringLiteral("Planilha CSV (*.csv)"),
+         [this](const ReportRoom &room, const QString &path) {
+             return writeReportCsv(room, m_shown, path, m_clock.now()).error;
+         });
 }
 
 void ReportWindow::savePdf()
 {
+    save(QStringLiteral("Exportar PDF"), QStringLiteral("pdf"), QStringLiteral("Documento PDF (*.pdf)"),
+         [this](const ReportRoom &room, const QString &path) {
+             return writeReportPdf({room.name, m_shown, m_run.figures, m_clock.now()}, path);
+         });
+}
+
+// The file's name asked, the file written, and the outcome told on the window's line.
+void ReportWindow::save(const QString &title, const QString &extension, const QString &filter,
+                        const std::function<QString(const ReportRoom &, const QString &)> &write)
+{
     const ReportRoom *r = chosenRoom();
     if (!r)
         return;
-    const QString path = m_dialogs.saveFileName(QStringLiteral("Exportar PDF"), suggestedPath(QStringLiteral("pdf")),
-                                                QStringLiteral("Documento PDF (*.pdf)"));
+    const QString path = m_dialogs.saveFileName(title, suggestedPath(extension), filter);
     if (path.isEmpty())
         return;
-    const QString error = writeReportPdf({r->name, m_shown, m_run.figures, m_clock.now()}, path);
+    const QString error = write(*r, path);
     if (error.isEmpty())
         tell(QStringList{QStringLiteral("Relatório salvo em %1.").arg(QDir::toNativeSeparators(path))}, success);
     else

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QChartView;
 class QCheckBox;
 class QComboBox;
@@ -76,6 +78,8 @@ private:
     QString suggestedPath(const QString &extension) const;
     void saveCsv();
     void savePdf();
+    void save(const QString &title, const QString &extension, const QString &filter,
+              const std::function<QString(const ReportRoom &, const QString &)> &write);
 
     QList<ReportRoom> m_rooms;
     Dialogs &m_dialogs;

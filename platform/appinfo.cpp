@@ -25,9 +25,9 @@ QString executableFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString dataFolderArgumentValue(const QStringList &arguments)
+QString argumentValue(const QStringList &arguments, const QString &name)
 {
-    const qsizetype at = arguments.indexOf(dataFolderArgument);
+    const qsizetype at = arguments.indexOf(name);
     return at >= 0 ? arguments.value(at + 1) : QString();
 }
 
@@ -45,7 +45,7 @@ DataFolderPlace dataFolderPlaceOf(const QString &executableFolder)
 QString dataFolderFor(const QStringList &arguments, DataFolderPlace place, const QString &executableFolder,
                       const QString &homeFolder)
 {
-    const QString given = dataFolderArgumentValue(arguments);
+    const QString given = argumentValue(arguments, dataFolderArgument);
     if (!given.isEmpty())
         return QDir::cleanPath(QDir(given).absolutePath());
     if (place == DataFolderPlace::BesideExecutable)

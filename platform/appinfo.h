@@ -23,8 +23,9 @@ QString executableFolder();
 // `--pasta PASTA` on the command line names the data folder: the queue keeper's service gives
 // each room's, and the manager's report may name a server's.
 inline const QString dataFolderArgument = QStringLiteral("--pasta");
-// The folder given after --pasta, as it was written; empty without one.
-QString dataFolderArgumentValue(const QStringList &arguments);
+// The value written after the argument `name` (--pasta PASTA, --banco ARQUIVO); empty without
+// one.
+QString argumentValue(const QStringList &arguments, const QString &name);
 
 // Where the data folder is when no --pasta names one.
 enum class DataFolderPlace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace quorvel {
 
@@ -12,13 +11,6 @@ namespace quorvel {
 inline const QString reportArgument = QStringLiteral("--relatorio");
 inline const QString databaseArgument = QStringLiteral("--banco");
 inline const QString reportCsvArgument = QStringLiteral("--csv");
-
-// The file named after --banco; empty without one.
-inline QString reportDatabase(const QStringList &arguments)
-{
-    const qsizetype at = arguments.indexOf(databaseArgument);
-    return at >= 0 ? arguments.value(at + 1) : QString();
-}
 
 // How the command ends, for the script that runs it.
 enum class ReportExit {

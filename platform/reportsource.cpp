@@ -120,6 +120,13 @@ ReportFigures compute(ReportSource &source, const ReportOptions &options,
     return figures;
 }
 
+// The room's file opened for a range that can be reported on; without it, `error` says why.
+std::unique_ptr<ReportSource> sourceFor(const ReportRoom &room, const ReportOptions &options, QString *error)
+{
+    *error = reportRangeProblem(options.from, options.to);
+    return error->isEmpty() ? ReportSource::open(room.database, error) : nullptr;
+}
+
 } // namespace
 
 QList<ReportRoom> reportRoomsAround(const QString &folder)
@@ -260,16 +267,11 @@ bool ReportSource::readDays(const QDate &from, const QDate &to, const std::funct
     return false;
 }
 
-ReportRun runReport(const ReportRoom &room, const ReportOptions &options,
-                    const std::function<void(const ReportTicketRow &)> &row)
+ReportRun runReport(const ReportRoom &room, const ReportOptions &options)
 {
     ReportRun run;
-    run.error = reportRangeProblem(options.from, options.to);
-    if (!run.error.isEmpty())
-        return run;
-    const std::unique_ptr<ReportSource> source = ReportSource::open(room.database, &run.error);
-    if (source)
-        run.figures = compute(*source, options, row, &run.error);
+    if (const std::unique_ptr<ReportSource> source = sourceFor(room, options, &run.error))
+        run.figures = compute(*source, options, {}, &run.error);
     return run;
 }
 
@@ -277,10 +279,7 @@ ReportRun writeReportCsv(const ReportRoom &room, const ReportOptions &options, c
                          const QDateTime &made)
 {
     ReportRun run;
-    run.error = reportRangeProblem(options.from, options.to);
-    if (!run.error.isEmpty())
-        return run;
-    const std::unique_ptr<ReportSource> source = ReportSource::open(room.database, &run.error);
+    const std::unique_ptr<ReportSource> source = sourceFor(room, options, &run.error);
     if (!source)
         return run;
     // The figures first, then each ticket, both from the one snapshot the source reads.

@@ -60,10 +60,8 @@ struct ReportRun {
     QString error; // set when there are no figures to show
 };
 
-// The figures of `room` for the options' range: reads the file and computes them. `row` gets
-// every ticket in scope when given (for the CSV).
-ReportRun runReport(const ReportRoom &room, const ReportOptions &options,
-                    const std::function<void(const ReportTicketRow &)> &row = {});
+// The figures of `room` for the options' range: reads the file and computes them.
+ReportRun runReport(const ReportRoom &room, const ReportOptions &options);
 
 // The report as a CSV file at `path` for spreadsheets: its figures, then a row per ticket.
 // Written whole or not at all: without it, the run's error says why. `made` is when, for its

@@ -1,5 +1,6 @@
 #include "platform/reportsource.h"
 #include "reportqueuefile.h"
+#include "storefile.h"
 #include "reportfixture.h"
 
 #include <QTemporaryDir>
@@ -43,22 +44,18 @@ ReportOptions dayOptions()
 }
 
 // One value of a query over the file, for the independent computation.
-double sqlValue(sqlite3 *db, const QByteArray &sql)
+double sqlValue(const QString &path, const QByteArray &sql)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        qFatal("%s: %s", sql.constData(), sqlite3_errmsg(db));
-    const double value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_double(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    return value;
+    const QStringList rows = test::onStoreFile(path, sql.constData());
+    if (rows.value(0).startsWith(u"error: "))
+        qFatal("%s: %s", sql.constData(), qPrintable(rows.first()));
+    return rows.value(0).toDouble();
 }
 
 void sqlExecute(const QString &path, const char *sql)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    const QStringList rows = test::onStoreFile(path, sql);
+    QVERIFY2(!rows.value(0).startsWith(u"error: "), qPrintable(rows.value(0)));
 }
 
 } // namespace
@@ -110,8 +107,7 @@ void ReportSourceTest::generatedMonthAgreesWithSql()
     const ReportRun run = runReport(room, options);
     QCOMPARE(run.error, QString());
 
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(room.database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QString &db = room.database;
     const QByteArray range = "day BETWEEN '" + options.from.toString(Qt::ISODate).toUtf8() + "' AND '"
                              + options.to.toString(Qt::ISODate).toUtf8() + "'";
     const QByteArray waits = "SELECT (julianday(called_at) - julianday(issued_at)) * 86400000.0 AS w FROM tickets WHERE "
@@ -149,7 +145,6 @@ void ReportSourceTest::generatedMonthAgreesWithSql()
                                 + range + own + ") WHERE g > " + pause;
         QVERIFY(near(double(run.figures.byCounter.value(counter).idle), sqlValue(db, idle)));
     }
-    sqlite3_close(db);
 }
 
 void ReportSourceTest::badFiles_data()

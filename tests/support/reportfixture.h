@@ -56,13 +56,6 @@ inline DayTime fixtureTime(const char *text)
     return (nextDay ? msPerDay : 0) + time.msecsSinceStartOfDay();
 }
 
-// The keeper's stored form of a fixture time: "2026-12-10T08:05:00.000".
-inline QString fixtureStored(const QDate &day, const char *text)
-{
-    const DayTime time = fixtureTime(text);
-    return day.addDays(time / msPerDay).startOfDay().addMSecs(time % msPerDay).toString(Qt::ISODateWithMs);
-}
-
 inline ReportDay reportFixtureDay(const QDate &day = reportDay)
 {
     ReportDay result{day, {}};
